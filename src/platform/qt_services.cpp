@@ -1,0 +1,83 @@
+#include "platform/browser.h"
+#include "platform/clipboard.h"
+#include "platform/file_dialog.h"
+#include "platform/folder_picker.h"
+#include "platform/message_box.h"
+#include "platform/random.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTime>
+
+namespace hm {
+
+MessageService::Answer QtMessageService::Show(QWidget* parent, const QString& title, const QString& text,
+                                              Buttons buttons, Icon icon)
+{
+    QMessageBox box(icon == Icon::Exclamation ? QMessageBox::Warning : QMessageBox::NoIcon, title, text,
+                    buttons == Buttons::YesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok,
+                    parent);
+    const int answer = box.exec();
+    if (buttons == Buttons::Ok)
+        return Answer::Ok;
+    return answer == QMessageBox::Yes ? Answer::Yes : Answer::No;
+}
+
+QString QtFolderPicker::ChooseFolder(QWidget* owner, const QString& prompt)
+{
+    const QString chosen = QFileDialog::getExistingDirectory(owner, prompt);
+    if (chosen.isEmpty())
+        return {};
+    QString path = QDir::toNativeSeparators(chosen);
+    while (path.size() > 1 && path.endsWith(QDir::separator()))
+        path.chop(1);
+    return path;
+}
+
+QStringList QtFileDialogService::OpenFiles(QWidget* owner, const QString& title, const QStringList& filters)
+{
+    return QFileDialog::getOpenFileNames(owner, title, QString(), filters.join(QStringLiteral(";;")));
+}
+
+QString QtFileDialogService::SaveFile(QWidget* owner, const QString& title, const QStringList& filters)
+{
+    return QFileDialog::getSaveFileName(owner, title, QString(), filters.join(QStringLiteral(";;")));
+}
+
+void QtClipboardService::SetText(const QString& text)
+{
+    QApplication::clipboard()->setText(text);
+}
+
+QString QtClipboardService::Text() const
+{
+    return QApplication::clipboard()->text();
+}
+
+void QtBrowserService::Open(const QUrl& url)
+{
+    QDesktopServices::openUrl(url);
+}
+
+void StdRandomService::SeedFromTimeOfDay()
+{
+    const QTime now = QTime::currentTime();
+    state_ = static_cast<unsigned long long>(now.msecsSinceStartOfDay() / 1000) * 0x9E3779B97F4A7C15ULL + 1;
+}
+
+double StdRandomService::Draw()
+{
+    // splitmix64: small, fast, and good enough for a one-in-a-hundred draw.
+    state_ += 0x9E3779B97F4A7C15ULL;
+    unsigned long long z = state_;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    z ^= z >> 31;
+    return static_cast<double>(z >> 11) * (1.0 / 9007199254740992.0);
+}
+
+} // namespace hm

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class QWidget;
+
+namespace hm {
+
+// Window lengths are given in twips; 15 twips make one logical pixel.
+constexpr int Twips(int twips)
+{
+    return twips / 15;
+}
+
+// The folder that holds the program's executable, without a trailing separator.
+QString ProgramFolder();
+
+// True when the file's modification time can be read.
+bool FileExists(const QString& path);
+
+// Centres the window on the primary screen.
+void CenterForm(QWidget* window);
+
+// Gives the window, and its check boxes, radio buttons, frames and labels,
+// the system's button-face colour.
+void UseButtonFaceColors(QWidget* window);
+
+// Skins the main window from programFolder + "/x/o.cjs" when that file exists.
+void ApplySkin(QWidget* mainWindow, const QString& programFolder);
+
+// Makes programFolder + "/HAND-M.CUR" the window's custom pointer picture when
+// the file exists and loads. Returns whether it did.
+bool LoadHandCursor(QWidget* window, const QString& programFolder);
+
+// Each window has one pointer setting.
+enum class PointerState { Arrow, Hourglass, Custom };
+void SetPointer(QWidget* window, PointerState state);
+PointerState Pointer(const QWidget* window);
+
+// Pointer feedback: mouse moves over the window's push buttons set the custom
+// pointer; over the window itself and over arrowAreas they set the arrow. The
+// hourglass is never replaced. Other controls leave the pointer as it is.
+void InstallPointerFeedback(QWidget* window, const QList<QWidget*>& arrowAreas);
+
+} // namespace hm

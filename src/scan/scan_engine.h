@@ -1,0 +1,81 @@
+#pragma once
+
+#include "scan/scan_listener.h"
+#include "settings/options.h"
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace hm {
+
+class FileSystem;
+
+// What a running scan shows of itself: how many folders it has read and one
+// folder it is reading now. Written by the scan, read by anyone at any time.
+class ScanProgress {
+public:
+    std::uint64_t FoldersRead() const { return foldersRead_.load(std::memory_order_relaxed); }
+    std::string CurrentPath() const;
+
+    // For the scan.
+    void AddFoldersRead(std::uint64_t n) { foldersRead_.fetch_add(n, std::memory_order_relaxed); }
+    void SetCurrentPath(std::string path);
+
+private:
+    std::atomic<std::uint64_t> foldersRead_{0};
+    mutable std::mutex mutex_;
+    std::string currentPath_;
+};
+
+// The empty-folder search.
+//
+// A folder strictly below a root is in the result when
+//  (a) neither the system-directory rule nor the ignore-name rule excludes it,
+//  (b) the hidden-folder rule doesn't (it is on, the folder is hidden and no
+//      file lies directly in it), and
+//  (c) its whole tree holds no file, or, with the zero-byte rule on, every file
+//      in its tree is a regular file of 0 bytes.
+// Excluded folders are still entered. Links are never entered nor reported;
+// anything that is not a real folder counts as a file. A folder that can't be
+// read is a failure, and neither it nor any folder above it is in the result.
+class ScanEngine {
+public:
+    // threads = 0 picks the number of processors.
+    ScanEngine(FileSystem& fileSystem, ScanOptionsSource& options, unsigned threads = 0);
+
+    // Walks one root and hands its results and failures to the listener. The
+    // root itself is never reported. Stops early once StopScan is true; what
+    // was found before that is still handed out.
+    void SearchEmptyFoldersinFolder(const std::string& root, ScanListener& listener,
+                                    const std::atomic<bool>& StopScan, ScanProgress* progress = nullptr);
+
+    // Walks the roots in order; a root that can't be opened is reported and
+    // the next root goes on. StopScan is tested before each root.
+    void ScanRoots(const std::vector<std::string>& roots, ScanListener& listener,
+                   const std::atomic<bool>& StopScan, ScanProgress* progress = nullptr);
+
+private:
+    FileSystem& fileSystem_;
+    ScanOptionsSource& options_;
+    unsigned threads_;
+};
+
+} // namespace hm
+
+namespace hm {
+
+// Checks one folder's whole tree again, as rule (c) of the search judges it:
+// qualifies when the tree holds no file, or, with zeroByteFilesCountAsEmpty,
+// only regular files of 0 bytes. Links and other non-folders count as files
+// and are never entered. A tree that can't be read completely never
+// qualifies; error then says why.
+struct TreeCheck {
+    bool qualifies = false;
+    std::string error;
+};
+TreeCheck CheckFolderTree(FileSystem& fileSystem, const std::string& path, bool zeroByteFilesCountAsEmpty);
+
+} // namespace hm

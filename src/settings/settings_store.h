@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace hm {
+
+inline constexpr std::string_view kAppName = "Quillfern";
+inline constexpr std::string_view kSection = "Hollowmere";
+
+// The per-user settings store: text values addressed by application, section
+// and key. Readers pass a default that stands in for a missing key; writers
+// never hear of a failure.
+//
+// Implementations are safe to call from several threads: a scan reads options
+// on its own thread while the settings dialog writes them.
+class SettingsStore {
+public:
+    virtual ~SettingsStore() = default;
+
+    virtual std::string GetSetting(std::string_view app, std::string_view section,
+                                   std::string_view key, std::string_view defaultValue) const = 0;
+    virtual void SaveSetting(std::string_view app, std::string_view section,
+                             std::string_view key, std::string_view value) = 0;
+
+    // Rises with every SaveSetting on this store, so a reader that keeps
+    // values around can tell cheaply whether it must read them again.
+    virtual std::uint64_t ChangeCount() const = 0;
+};
+
+// The program only ever uses one application and one section.
+inline std::string GetSetting(const SettingsStore& store, std::string_view key,
+                              std::string_view defaultValue)
+{
+    return store.GetSetting(kAppName, kSection, key, defaultValue);
+}
+
+inline void SaveSetting(SettingsStore& store, std::string_view key, std::string_view value)
+{
+    store.SaveSetting(kAppName, kSection, key, value);
+}
+
+} // namespace hm
