@@ -1,0 +1,107 @@
+#include "platform/list_model.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Records what a view would be told, in order.
+struct RecordingObserver : hm::ListModel::Observer {
+    std::vector<std::string> events;
+    void ItemsAboutToBeAppended(std::size_t first, std::size_t last) override
+    {
+        events.push_back("append " + std::to_string(first) + "-" + std::to_string(last));
+    }
+    void ItemsAppended() override { events.push_back("appended"); }
+    void ItemsAboutToBeRemoved(std::size_t first, std::size_t last) override
+    {
+        events.push_back("remove " + std::to_string(first) + "-" + std::to_string(last));
+    }
+    void ItemsRemoved() override { events.push_back("removed"); }
+    void ItemsChanged(std::size_t first, std::size_t last) override
+    {
+        events.push_back("changed " + std::to_string(first) + "-" + std::to_string(last));
+    }
+    void AboutToReset() override { events.push_back("reset"); }
+    void Reset() override { events.push_back("was reset"); }
+};
+
+std::vector<std::string> Texts(const hm::ListModel& list)
+{
+    std::vector<std::string> texts;
+    for (std::size_t i = 1; i <= list.Count(); ++i)
+        texts.push_back(list.Text(i));
+    return texts;
+}
+
+TEST(ListModel, KeepsOrderAndDuplicatesAndCountsFromOne)
+{
+    hm::ListModel list;
+    list.Add("/b");
+    list.Add("/a", true);
+    list.Add("/b");
+    EXPECT_EQ(Texts(list), (std::vector<std::string>{"/b", "/a", "/b"}));
+    EXPECT_FALSE(list.Checked(1));
+    EXPECT_TRUE(list.Checked(2));
+
+    list.Remove(1); // later items move up
+    EXPECT_EQ(Texts(list), (std::vector<std::string>{"/a", "/b"}));
+}
+
+TEST(ListModel, PositionsOutsideTheListFail)
+{
+    hm::ListModel list;
+    EXPECT_THROW(list.Text(1), std::out_of_range);
+    list.Add("/x");
+    EXPECT_THROW(list.Text(0), std::out_of_range);
+    EXPECT_THROW(list.Checked(2), std::out_of_range);
+    EXPECT_THROW(list.SetChecked(2, true), std::out_of_range);
+    EXPECT_THROW(list.Remove(2), std::out_of_range);
+    EXPECT_EQ(list.Count(), 1u);
+}
+
+TEST(ListModel, TellsTheObserverEveryChange)
+{
+    hm::ListModel list;
+    RecordingObserver observer;
+    list.SetObserver(&observer);
+
+    list.Add("/a");
+    list.Append({{"/b", true}, {"/c", true}});
+    list.Append({}); // nothing to tell
+    list.SetChecked(1, true);
+    list.SetAllChecked(false);
+    list.Remove(2);
+    list.Clear();
+    list.SetAllChecked(true); // empty list: nothing to tell
+
+    EXPECT_EQ(observer.events,
+              (std::vector<std::string>{"append 0-0", "appended", "append 1-2", "appended", "changed 0-0",
+                                        "changed 0-2", "remove 1-1", "removed", "reset", "was reset"}));
+}
+
+TEST(ListModel, RemovesManyIndexesAtOnceKeepingTheRest)
+{
+    hm::ListModel list;
+    for (int i = 0; i < 6; ++i)
+        list.Add("/" + std::to_string(i), i % 2 == 0);
+    RecordingObserver observer;
+    list.SetObserver(&observer);
+
+    list.RemoveIndexes({0, 3, 5});
+    EXPECT_EQ(Texts(list), (std::vector<std::string>{"/1", "/2", "/4"}));
+    EXPECT_FALSE(list.Checked(1));
+    EXPECT_TRUE(list.Checked(2));
+    EXPECT_TRUE(list.Checked(3));
+    EXPECT_EQ(observer.events, (std::vector<std::string>{"reset", "was reset"}));
+
+    observer.events.clear();
+    list.RemoveIndexes({1}); // one removal is told as one row
+    EXPECT_EQ(Texts(list), (std::vector<std::string>{"/1", "/4"}));
+    EXPECT_EQ(observer.events, (std::vector<std::string>{"remove 1-1", "removed"}));
+}
+
+} // namespace
