@@ -1,0 +1,202 @@
+#pragma once
+
+// Fakes of the platform services for widget tests: each records what it was
+// asked and answers from a queue, so no test ever shows a real dialog or
+// touches the user's clipboard, browser or trash.
+
+#include "platform/browser.h"
+#include "platform/clipboard.h"
+#include "platform/file_dialog.h"
+#include "platform/folder_picker.h"
+#include "platform/message_box.h"
+#include "platform/random.h"
+#include "platform/services.h"
+#include "platform/trash.h"
+#include "settings/memory_settings_store.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+class QWidget;
+
+namespace hm::fakes {
+
+class FakeMessageService final : public MessageService {
+public:
+    struct Message {
+        QString title;
+        QString text;
+        Buttons buttons = Buttons::Ok;
+        Icon icon = Icon::None;
+        QWidget* parent = nullptr;
+    };
+
+    Answer Show(QWidget* parent, const QString& title, const QString& text, Buttons buttons,
+                Icon icon) override
+    {
+        messages.push_back(Message{title, text, buttons, icon, parent});
+        if (onShow)
+            onShow(messages.back());
+        if (!answers.empty()) {
+            const Answer answer = answers.front();
+            answers.pop_front();
+            return answer;
+        }
+        return buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
+    }
+
+    // The texts shown, in order.
+    QStringList Texts() const
+    {
+        QStringList texts;
+        for (const Message& m : messages)
+            texts << m.text;
+        return texts;
+    }
+    int CountText(const QString& text) const { return static_cast<int>(Texts().count(text)); }
+
+    std::vector<Message> messages;
+    std::deque<Answer> answers;             // answered in order; then Ok / Yes
+    std::function<void(const Message&)> onShow; // runs while the "box" is up
+};
+
+class FakeFolderPicker final : public FolderPicker {
+public:
+    QString ChooseFolder(QWidget* owner, const QString& prompt) override
+    {
+        owners.push_back(owner);
+        prompts << prompt;
+        if (answers.empty())
+            return {};
+        QString answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+
+    std::deque<QString> answers; // "" (or none left) means cancelled
+    QStringList prompts;
+    QList<QWidget*> owners;
+};
+
+class FakeFileDialogService final : public FileDialogService {
+public:
+    struct Call {
+        QString title;
+        QStringList filters;
+    };
+
+    QStringList OpenFiles(QWidget*, const QString& title, const QStringList& filters) override
+    {
+        openCalls.push_back(Call{title, filters});
+        if (openAnswers.empty())
+            return {};
+        QStringList answer = openAnswers.front();
+        openAnswers.pop_front();
+        return answer;
+    }
+
+    QString SaveFile(QWidget*, const QString& title, const QStringList& filters) override
+    {
+        saveCalls.push_back(Call{title, filters});
+        if (saveAnswers.empty())
+            return {};
+        QString answer = saveAnswers.front();
+        saveAnswers.pop_front();
+        return answer;
+    }
+
+    std::deque<QStringList> openAnswers; // empty list = cancelled
+    std::deque<QString> saveAnswers;     // "" = cancelled
+    std::vector<Call> openCalls;
+    std::vector<Call> saveCalls;
+};
+
+class FakeClipboardService final : public ClipboardService {
+public:
+    void SetText(const QString& t) override
+    {
+        text = t;
+        ++setCount;
+    }
+    QString Text() const override { return text; }
+
+    QString text;
+    int setCount = 0;
+};
+
+class FakeBrowserService final : public BrowserService {
+public:
+    void Open(const QUrl& url) override { opened.push_back(url); }
+    QList<QUrl> opened;
+};
+
+class FakeRandomService final : public RandomService {
+public:
+    void SeedFromTimeOfDay() override { ++seeds; }
+    double Draw() override
+    {
+        ++draws;
+        if (values.empty())
+            return 0.5;
+        const double v = values.front();
+        values.pop_front();
+        return v;
+    }
+
+    std::deque<double> values; // drawn in order; then 0.5
+    int seeds = 0;
+    int draws = 0;
+};
+
+class FakeTrashService final : public TrashService {
+public:
+    Result MoveToTrash(const std::string& path) override
+    {
+        requested.push_back(path);
+        if (!results.empty()) {
+            Result r = results.front();
+            results.pop_front();
+            return r;
+        }
+        return Result{true, {}};
+    }
+
+    std::vector<std::string> requested;
+    std::deque<Result> results; // answered in order; then moved = true
+};
+
+// All fakes at once, with a Services pointing at them.
+struct FakeServices {
+    MemorySettingsStore settings;
+    FakeMessageService messages;
+    FakeFolderPicker folderPicker;
+    FakeFileDialogService fileDialogs;
+    FakeClipboardService clipboard;
+    FakeBrowserService browser;
+    FakeRandomService random;
+    FakeTrashService trash;
+
+    Services services()
+    {
+        Services s;
+        s.settings = &settings;
+        s.messages = &messages;
+        s.folderPicker = &folderPicker;
+        s.fileDialogs = &fileDialogs;
+        s.clipboard = &clipboard;
+        s.browser = &browser;
+        s.random = &random;
+        s.trash = &trash;
+        return s;
+    }
+};
+
+} // namespace hm::fakes
