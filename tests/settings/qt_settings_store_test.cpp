@@ -1,0 +1,153 @@
+#include "platform/qt_settings_store.h"
+#include "settings/options.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+namespace hm {
+namespace {
+
+// Points the user's configuration folder at a fresh temporary folder for the
+// life of one test, and puts the old value back afterwards.
+class TemporaryConfigHome {
+public:
+    TemporaryConfigHome()
+    {
+        if (const char* old = std::getenv("XDG_CONFIG_HOME"))
+            old_ = old;
+        setenv("XDG_CONFIG_HOME", dir_.path().toLocal8Bit().constData(), 1);
+    }
+    ~TemporaryConfigHome()
+    {
+        if (old_)
+            setenv("XDG_CONFIG_HOME", old_->c_str(), 1);
+        else
+            unsetenv("XDG_CONFIG_HOME");
+    }
+    QString Path() const { return dir_.path(); }
+    bool IsValid() const { return dir_.isValid(); }
+
+private:
+    QTemporaryDir dir_;
+    std::optional<std::string> old_;
+};
+
+TEST(QtSettingsStore, DefaultStoreLivesInTheConfigurationFolder)
+{
+    TemporaryConfigHome home;
+    ASSERT_TRUE(home.IsValid());
+    {
+        QtSettingsStore store;
+        EXPECT_EQ(QFileInfo(store.FileName()).absoluteFilePath(),
+                  QFileInfo(QDir(home.Path()).filePath("Quillfern.ini")).absoluteFilePath());
+        SaveSetting(store, keys::Check1, "0");
+    }
+    QFile file(QDir(home.Path()).filePath("Quillfern.ini"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_TRUE(text.contains("[Hollowmere]")) << text.constData();
+    EXPECT_TRUE(text.contains("Check1=0")) << text.constData();
+
+    // A new store on the same folder, as at the next start, reads it back.
+    QtSettingsStore again;
+    EXPECT_EQ(GetSetting(again, keys::Check1, "1"), "0");
+}
+
+TEST(QtSettingsStore, MissingKeyGivesTheDefaultAndCreatesNothing)
+{
+    TemporaryConfigHome home;
+    ASSERT_TRUE(home.IsValid());
+    QtSettingsStore store;
+    EXPECT_EQ(GetSetting(store, keys::Text1, kDefaultIgnoreList), kDefaultIgnoreList);
+    EXPECT_EQ(GetSetting(store, keys::Check3, "0"), "0");
+    EXPECT_FALSE(QFile::exists(QDir(home.Path()).filePath("Quillfern.ini")));
+}
+
+TEST(QtSettingsStore, EmptyTextIsAStoredValue)
+{
+    TemporaryConfigHome home;
+    ASSERT_TRUE(home.IsValid());
+    {
+        QtSettingsStore store;
+        SaveSetting(store, keys::Text1, "");
+    }
+    QtSettingsStore store;
+    EXPECT_EQ(GetSetting(store, keys::Text1, kDefaultIgnoreList), "");
+    EXPECT_TRUE(ScanOptions::Read(store).ignoreNames.empty());
+}
+
+TEST(QtSettingsStore, SaveRaisesTheChangeCount)
+{
+    TemporaryConfigHome home;
+    ASSERT_TRUE(home.IsValid());
+    QtSettingsStore store;
+    const auto before = store.ChangeCount();
+    SaveSetting(store, keys::Check2, "0");
+    EXPECT_GT(store.ChangeCount(), before);
+}
+
+class QtSettingsRoundTrip : public ::testing::TestWithParam<std::string> {};
+
+// Written by one store, read back by a fresh store on the same file, so the
+// value really went through the file.
+TEST_P(QtSettingsRoundTrip, ValueComesBackExactly)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = QDir(dir.path()).filePath("Quillfern.ini");
+    {
+        QtSettingsStore store(file);
+        SaveSetting(store, keys::Text1, GetParam());
+        EXPECT_EQ(GetSetting(store, keys::Text1, "?"), GetParam());
+    }
+    ASSERT_TRUE(QFile::exists(file));
+    QtSettingsStore store(file);
+    EXPECT_EQ(GetSetting(store, keys::Text1, "?"), GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, QtSettingsRoundTrip,
+    ::testing::Values(std::string(kDefaultIgnoreList), std::string("a\r\nb\r\n"), std::string("\r\n\r\n"),
+                      std::string("lone\rcr and lone\nlf"), std::string("a, b, c"), std::string("a,b"),
+                      std::string("key=value"), std::string("semi;colon"), std::string("\"quoted\""),
+                      std::string("it's"), std::string("back\\slash"), std::string("  blanks around  "),
+                      std::string(" "), std::string("\t tab"), std::string("Grüße, 日本語, 😀"),
+                      std::string("[Hollowmere]"), std::string("#comment"), std::string("@Variant(x)"),
+                      std::string("1"), std::string("true"), std::string("")));
+
+TEST(QtSettingsStore, HandWrittenListReadsAsText)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = QDir(dir.path()).filePath("Quillfern.ini");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Hollowmere]\nText1=a, b\nCheck1=abc\n");
+    file.close();
+
+    QtSettingsStore store(path);
+    EXPECT_EQ(GetSetting(store, keys::Text1, ""), "a, b");
+    EXPECT_EQ(ReadIntegerSetting(store, keys::Check1, 1), 1);
+}
+
+TEST(QtSettingsStore, UnwritableFolderFailsQuietly)
+{
+    // A file that can't be created: nothing is reported, the run goes on
+    // with the value it wrote, and nothing lands on disk.
+    const QString path = QStringLiteral("/proc/hollowmere-no-such-dir/Quillfern.ini");
+    QtSettingsStore store(path);
+    SaveSetting(store, keys::Check1, "0");
+    EXPECT_EQ(GetSetting(store, keys::Check1, "1"), "0");
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+} // namespace
+} // namespace hm
