@@ -1,0 +1,424 @@
+#include "scan/cli/scanner_cli.h"
+
+#include "platform/filesystem.h"
+#include "scan/scan_engine.h"
+#include "scan/scan_listener.h"
+#include "settings/settings_store.h"
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+#ifndef HOLLOWMERE_VERSION
+#define HOLLOWMERE_VERSION "unknown"
+#endif
+
+namespace hm::cli {
+namespace {
+
+std::string Prefixed(std::string_view message)
+{
+    std::string text(kProgramName);
+    text += ": ";
+    text += message;
+    return text;
+}
+
+bool ParseSwitch(std::string_view value, std::optional<bool>& target)
+{
+    if (value == "on") {
+        target = true;
+        return true;
+    }
+    if (value == "off") {
+        target = false;
+        return true;
+    }
+    return false;
+}
+
+ScannerCommand Bad(std::string message)
+{
+    ScannerCommand command;
+    command.action = ScannerCommand::Action::BadUsage;
+    command.error = std::move(message);
+    return command;
+}
+
+std::string Quoted(std::string_view text)
+{
+    std::string quoted = "'";
+    quoted += text;
+    quoted += "'";
+    return quoted;
+}
+
+// A root without its trailing separators, so that lstat looks at the entry
+// itself: "link/" would otherwise be followed.
+std::string WithoutTrailingSlashes(const std::string& path)
+{
+    std::size_t end = path.size();
+    while (end > 1 && path[end - 1] == '/')
+        --end;
+    return path.substr(0, end);
+}
+
+void WriteAll(std::FILE* stream, std::string_view text)
+{
+    if (!text.empty())
+        std::fwrite(text.data(), 1, text.size(), stream);
+}
+
+// Collects the results in a large buffer and hands it to the stream in big
+// pieces: printing 100,000 paths must not cost a call per path.
+class PrintingListener final : public ScanListener {
+public:
+    PrintingListener(const ScannerIo& io, char terminator, std::mutex& errLock, std::atomic<bool>& lineShown)
+        : io_(io), terminator_(terminator), errLock_(errLock), lineShown_(lineShown)
+    {
+        buffer_.reserve(kFlushAt + 4096);
+    }
+    ~PrintingListener() override { Flush(); }
+
+    void FolderFound(const std::string& path) override
+    {
+        buffer_ += path;
+        buffer_ += terminator_;
+        if (buffer_.size() >= kFlushAt)
+            Flush();
+    }
+
+    void ScanFailed(const ScanFailure& failure) override
+    {
+        ++failures_;
+        std::string line = Prefixed("cannot read " + Quoted(failure.path) + ": " + failure.description);
+        line += '\n';
+        std::lock_guard lock(errLock_);
+        if (lineShown_.exchange(false))
+            WriteAll(io_.err, "\r\033[K");
+        WriteAll(io_.err, line);
+        std::fflush(io_.err);
+    }
+
+    void Flush()
+    {
+        if (buffer_.empty())
+            return;
+        if (std::fwrite(buffer_.data(), 1, buffer_.size(), io_.out) != buffer_.size())
+            writeFailed_ = true;
+        buffer_.clear();
+    }
+
+    std::size_t Failures() const { return failures_; }
+    bool WriteFailed() const { return writeFailed_; }
+
+private:
+    static constexpr std::size_t kFlushAt = 1 << 20;
+
+    const ScannerIo& io_;
+    char terminator_;
+    std::mutex& errLock_;
+    std::atomic<bool>& lineShown_;
+    std::string buffer_;
+    std::size_t failures_ = 0;
+    bool writeFailed_ = false;
+};
+
+// The live "Reading..." line on a terminal, redrawn about ten times a second.
+class ProgressLine {
+public:
+    ProgressLine(const ScannerIo& io, const ScanProgress& progress, std::mutex& errLock,
+                 std::atomic<bool>& lineShown)
+        : io_(io), progress_(progress), errLock_(errLock), lineShown_(lineShown)
+    {
+        if (io_.showProgress)
+            thread_ = std::thread([this] { Run(); });
+    }
+    ~ProgressLine() { Stop(); }
+
+    void Stop()
+    {
+        if (!thread_.joinable())
+            return;
+        {
+            std::lock_guard lock(stopLock_);
+            stop_ = true;
+        }
+        stopped_.notify_all();
+        thread_.join();
+        std::lock_guard lock(errLock_);
+        if (lineShown_.exchange(false)) {
+            WriteAll(io_.err, "\r\033[K");
+            std::fflush(io_.err);
+        }
+    }
+
+private:
+    void Run()
+    {
+        std::unique_lock lock(stopLock_);
+        while (!stopped_.wait_for(lock, std::chrono::milliseconds(100), [this] { return stop_; })) {
+            const std::string line = "\rReading... " + std::to_string(progress_.FoldersRead()) + " folders";
+            std::lock_guard errLock(errLock_);
+            WriteAll(io_.err, line);
+            std::fflush(io_.err);
+            lineShown_ = true;
+        }
+    }
+
+    const ScannerIo& io_;
+    const ScanProgress& progress_;
+    std::mutex& errLock_;
+    std::atomic<bool>& lineShown_;
+    std::mutex stopLock_;
+    std::condition_variable stopped_;
+    bool stop_ = false;
+    std::thread thread_;
+};
+
+} // namespace
+
+ScannerCommand ParseScannerArguments(const std::vector<std::string>& args)
+{
+    ScannerCommand command;
+    bool optionsEnded = false;
+    for (const std::string& arg : args) {
+        if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
+            command.roots.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (arg == "--help" || arg == "-h") {
+            command.action = ScannerCommand::Action::Help;
+            return command;
+        }
+        if (arg == "--version") {
+            command.action = ScannerCommand::Action::Version;
+            return command;
+        }
+        if (arg == "-0" || arg == "--null") {
+            command.nullTerminated = true;
+            continue;
+        }
+        if (arg == "--defaults") {
+            command.useDefaults = true;
+            continue;
+        }
+
+        const std::size_t equals = arg.find('=');
+        const std::string name = arg.substr(0, equals);
+        const bool hasValue = equals != std::string::npos;
+        const std::string value = hasValue ? arg.substr(equals + 1) : std::string();
+        std::optional<bool>* target = nullptr;
+        if (name == "--zero-byte")
+            target = &command.zeroByte;
+        else if (name == "--skip-system")
+            target = &command.skipSystem;
+        else if (name == "--ignore-hidden")
+            target = &command.ignoreHidden;
+
+        if (target) {
+            if (!hasValue || !ParseSwitch(value, *target))
+                return Bad("option " + name + " takes on or off, as in " + name + "=on");
+            continue;
+        }
+        if (name == "--ignore-names") {
+            if (!hasValue || value.empty())
+                return Bad("option --ignore-names takes a file name, as in --ignore-names=FILE");
+            command.ignoreNamesFile = value;
+            continue;
+        }
+        return Bad("unknown option " + Quoted(arg));
+    }
+    if (command.roots.empty())
+        return Bad("no folder to scan given");
+    return command;
+}
+
+std::vector<std::string> SplitNameLines(std::string_view text)
+{
+    std::vector<std::string> names;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (!line.empty())
+            names.emplace_back(line);
+        if (end == std::string_view::npos)
+            break;
+        text.remove_prefix(end + 1);
+    }
+    return names;
+}
+
+std::optional<std::string> ReadWholeFile(const std::string& path, std::string& error)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return std::nullopt;
+    }
+    std::string text;
+    char chunk[65536];
+    while (true) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            error = std::strerror(errno);
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0)
+            break;
+        text.append(chunk, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return text;
+}
+
+std::string CheckRoot(const std::string& root)
+{
+    if (root.empty())
+        return Prefixed("an empty folder name was given");
+    struct stat info {};
+    if (::lstat(WithoutTrailingSlashes(root).c_str(), &info) != 0)
+        return Prefixed("cannot scan " + Quoted(root) + ": " + std::strerror(errno));
+    if (S_ISLNK(info.st_mode))
+        return Prefixed("cannot scan " + Quoted(root) +
+                        ": it is a symbolic link; links are never followed, give the folder it points to");
+    if (!S_ISDIR(info.st_mode))
+        return Prefixed("cannot scan " + Quoted(root) + ": not a folder");
+    const int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return Prefixed("cannot scan " + Quoted(root) + ": " + std::strerror(errno));
+    ::close(fd);
+    return {};
+}
+
+ScanOptions ResolveOptions(const ScannerCommand& command,
+                           const std::function<std::unique_ptr<SettingsStore>()>& storeFactory,
+                           const std::vector<std::string>* ignoreNames)
+{
+    ScanOptions options = ScanOptions::Defaults();
+    if (!command.useDefaults) {
+        if (std::unique_ptr<SettingsStore> store = storeFactory ? storeFactory() : nullptr)
+            options = ScanOptions::Read(*store);
+    }
+    if (command.zeroByte)
+        options.zeroByteFilesCountAsEmpty = *command.zeroByte;
+    if (command.skipSystem)
+        options.skipSystemFolders = *command.skipSystem;
+    if (command.ignoreHidden)
+        options.ignoreHiddenFolders = *command.ignoreHidden;
+    if (ignoreNames)
+        options.ignoreNames = *ignoreNames;
+    return options;
+}
+
+std::string HelpText()
+{
+    return R"(Usage: hollowmere-scan [OPTIONS] ROOT...
+Prints every empty folder below the given folders, one a line, in the order
+the desktop program lists them. The roots themselves are never listed.
+
+Without options the search options come from the desktop program's settings
+(Quillfern.ini in the user's configuration folder); these override them:
+  --zero-byte=on|off      folders whose files are all 0 bytes count as empty
+  --skip-system=on|off    skip the system's own folders (/usr, /etc, ...)
+  --ignore-hidden=on|off  don't list hidden folders without files
+  --ignore-names=FILE     folder names never listed, one a line in FILE
+                          (replaces the list from the settings)
+  --defaults              use the built-in options, don't read the settings
+  -0, --null              end each folder with a NUL byte, not a newline
+  -h, --help              show this help
+      --version           show the version
+
+Symbolic links are never followed: a link below a root counts as a file, and
+a root that is itself a link is refused (give the folder it points to).
+
+Exit status: 0 every folder was read; 1 some folders could not be read (each
+is named on standard error); 2 bad usage, or a root that is not a readable
+folder.
+)";
+}
+
+std::string VersionText()
+{
+    return std::string(kProgramName) + " " + HOLLOWMERE_VERSION + "\n";
+}
+
+int RunScanner(const std::vector<std::string>& args, FileSystem& fileSystem,
+               const std::function<std::unique_ptr<SettingsStore>()>& storeFactory, const ScannerIo& io)
+{
+    const ScannerCommand command = ParseScannerArguments(args);
+    switch (command.action) {
+    case ScannerCommand::Action::Help:
+        WriteAll(io.out, HelpText());
+        return std::fflush(io.out) == 0 ? kExitOk : kExitSomeFailed;
+    case ScannerCommand::Action::Version:
+        WriteAll(io.out, VersionText());
+        return std::fflush(io.out) == 0 ? kExitOk : kExitSomeFailed;
+    case ScannerCommand::Action::BadUsage:
+        WriteAll(io.err, Prefixed(command.error) + "\nTry '" + std::string(kProgramName) + " --help'.\n");
+        return kExitUsage;
+    case ScannerCommand::Action::Scan:
+        break;
+    }
+
+    std::optional<std::vector<std::string>> ignoreNames;
+    if (command.ignoreNamesFile) {
+        std::string error;
+        const std::optional<std::string> text = ReadWholeFile(*command.ignoreNamesFile, error);
+        if (!text) {
+            WriteAll(io.err, Prefixed("cannot read the ignore-names file " + Quoted(*command.ignoreNamesFile) +
+                                      ": " + error + "\n"));
+            return kExitUsage;
+        }
+        ignoreNames = SplitNameLines(*text);
+    }
+
+    // Every root is checked before the first one is scanned.
+    bool rootsOk = true;
+    for (const std::string& root : command.roots) {
+        const std::string problem = CheckRoot(root);
+        if (!problem.empty()) {
+            WriteAll(io.err, problem + "\n");
+            rootsOk = false;
+        }
+    }
+    if (!rootsOk)
+        return kExitUsage;
+
+    ScanOptionsSource options(ResolveOptions(command, storeFactory, ignoreNames ? &*ignoreNames : nullptr));
+    ScanEngine engine(fileSystem, options);
+    ScanProgress progress;
+    std::atomic<bool> stop{false};
+    std::mutex errLock;
+    std::atomic<bool> lineShown{false};
+
+    PrintingListener printer(io, command.nullTerminated ? '\0' : '\n', errLock, lineShown);
+    {
+        ProgressLine line(io, progress, errLock, lineShown);
+        engine.ScanRoots(command.roots, printer, stop, &progress);
+    }
+    printer.Flush();
+    if (std::fflush(io.out) != 0 || printer.WriteFailed()) {
+        WriteAll(io.err, Prefixed(std::string("cannot write the results: ") + std::strerror(errno) + "\n"));
+        return kExitSomeFailed;
+    }
+    return printer.Failures() == 0 ? kExitOk : kExitSomeFailed;
+}
+
+} // namespace hm::cli

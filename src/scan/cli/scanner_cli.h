@@ -1,0 +1,79 @@
+#pragma once
+
+// The headless scanner's logic, kept apart from main() so that tests can run
+// it with their own file system, store and streams.
+
+#include "settings/options.h"
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace hm {
+
+class FileSystem;
+class SettingsStore;
+
+namespace cli {
+
+inline constexpr std::string_view kProgramName = "hollowmere-scan";
+
+// Exit statuses.
+inline constexpr int kExitOk = 0;         // every folder could be read
+inline constexpr int kExitSomeFailed = 1; // some folders could not be read
+inline constexpr int kExitUsage = 2;      // bad usage, or a root that is not a readable folder
+
+struct ScannerCommand {
+    enum class Action { Scan, Help, Version, BadUsage };
+    Action action = Action::Scan;
+    std::string error; // for BadUsage
+
+    bool useDefaults = false; // --defaults: built-in options, the store is not read
+    std::optional<bool> zeroByte;     // --zero-byte
+    std::optional<bool> skipSystem;   // --skip-system
+    std::optional<bool> ignoreHidden; // --ignore-hidden
+    std::optional<std::string> ignoreNamesFile;
+    bool nullTerminated = false; // -0 / --null
+    std::vector<std::string> roots;
+};
+
+// Parses the arguments after the program name. Never fails: bad usage comes
+// back as Action::BadUsage with a message.
+ScannerCommand ParseScannerArguments(const std::vector<std::string>& args);
+
+// The lines of an ignore-names file: split at LF, one trailing CR removed per
+// line, empty lines dropped. Other blanks are kept, as in the settings dialog.
+std::vector<std::string> SplitNameLines(std::string_view text);
+
+// Reads a whole file; nothing and a reason when it can't be read.
+std::optional<std::string> ReadWholeFile(const std::string& path, std::string& error);
+
+// Whether a root can be scanned: it must exist, be a folder (not a link to
+// one) and be readable. Empty when it can; otherwise the message to print.
+std::string CheckRoot(const std::string& root);
+
+// The options after the store (unless --defaults) and the overrides.
+// storeFactory is only called when the store is needed.
+ScanOptions ResolveOptions(const ScannerCommand& command,
+                           const std::function<std::unique_ptr<SettingsStore>()>& storeFactory,
+                           const std::vector<std::string>* ignoreNames);
+
+std::string HelpText();
+std::string VersionText();
+
+struct ScannerIo {
+    std::FILE* out = stdout;
+    std::FILE* err = stderr;
+    bool showProgress = false; // a live line on err, for a terminal
+};
+
+// Runs the whole command and returns the exit status.
+int RunScanner(const std::vector<std::string>& args, FileSystem& fileSystem,
+               const std::function<std::unique_ptr<SettingsStore>()>& storeFactory, const ScannerIo& io);
+
+} // namespace cli
+} // namespace hm
