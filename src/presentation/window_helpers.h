@@ -1,6 +1,11 @@
 #pragma once
 
+#include <optional>
+
+#include <QCursor>
 #include <QList>
+#include <QPoint>
+#include <QSize>
 #include <QString>
 
 class QWidget;
@@ -19,8 +24,18 @@ QString ProgramFolder();
 // True when the file's modification time can be read.
 bool FileExists(const QString& path);
 
+// True for an existing regular file that is not hidden (its name does not
+// begin with '.'); folders don't count. Files beside the program are only
+// used when this holds.
+bool IsVisibleRegularFile(const QString& path);
+
 // Centres the window on the primary screen.
 void CenterForm(QWidget* window);
+
+// Where a window of the given outer size goes to sit in the middle of a screen
+// of the given size (any unit; halves round down). Negative when the window is
+// the larger.
+QPoint CenteredPosition(QSize screen, QSize window);
 
 // Gives the window, and its check boxes, radio buttons, frames and labels,
 // the system's button-face colour.
@@ -32,6 +47,13 @@ void ApplySkin(QWidget* mainWindow, const QString& programFolder);
 // Makes programFolder + "/HAND-M.CUR" the window's custom pointer picture when
 // the file exists and loads. Returns whether it did.
 bool LoadHandCursor(QWidget* window, const QString& programFolder);
+
+// The hotspot stored in a cursor file's header (bytes 10 to 13, two
+// little-endian 16-bit values), or nothing when the header isn't a cursor's.
+std::optional<QPoint> ReadCursorHotspot(const QString& path);
+
+// The window's custom pointer picture, when LoadHandCursor found one.
+std::optional<QCursor> CustomPointer(const QWidget* window);
 
 // Each window has one pointer setting.
 enum class PointerState { Arrow, Hourglass, Custom };

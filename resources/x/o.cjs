@@ -1,0 +1,114 @@
+/* Hollowmere skin: a light, quiet look for the main window.
+   Qt style sheet. Fonts are the window's own; this sheet sets none. */
+
+#Form1 {
+    background-color: #ffffff;
+}
+
+/* Push buttons: soft vertical gradient, rounded corners, clear hover and press. */
+QPushButton {
+    color: #1d3557;
+    background-color: qlineargradient(x1:0, y1:0, x2:0, y2:1,
+                                      stop:0 #ffffff, stop:1 #e9eff6);
+    border: 1px solid #b9c7d6;
+    border-bottom-color: #a3b3c4;
+    border-radius: 6px;
+    padding: 2px 10px;
+}
+QPushButton:hover {
+    background-color: qlineargradient(x1:0, y1:0, x2:0, y2:1,
+                                      stop:0 #ffffff, stop:1 #dceaf8);
+    border-color: #5d8fc0;
+}
+QPushButton:pressed {
+    background-color: qlineargradient(x1:0, y1:0, x2:0, y2:1,
+                                      stop:0 #d3e3f3, stop:1 #e6eef7);
+    border-color: #3f74a8;
+    padding-top: 3px;
+}
+QPushButton:focus {
+    border-color: #3f74a8;
+}
+QPushButton:disabled {
+    color: #9aa8b6;
+    background-color: #f3f5f8;
+    border-color: #d6dde5;
+}
+
+/* Lists: white, hairline frame, quiet header, gentle selection. */
+QTreeView, QListView, QTableView {
+    background-color: #ffffff;
+    alternate-background-color: #f6f9fc;
+    color: #1f2933;
+    border: 1px solid #c3cfdb;
+    border-radius: 4px;
+    selection-background-color: #d6e6f7;
+    selection-color: #10253f;
+    outline: 0;
+}
+QTreeView::item, QListView::item, QTableView::item {
+    padding: 1px 2px;
+}
+QTreeView::item:hover, QListView::item:hover {
+    background-color: #eef4fb;
+}
+QTreeView::item:selected, QListView::item:selected {
+    background-color: #d6e6f7;
+    color: #10253f;
+}
+QHeaderView {
+    background-color: #f3f6fa;
+    border: none;
+}
+QHeaderView::section {
+    color: #1d3557;
+    background-color: qlineargradient(x1:0, y1:0, x2:0, y2:1,
+                                      stop:0 #fbfcfe, stop:1 #eaf0f6);
+    border: none;
+    border-bottom: 1px solid #c3cfdb;
+    border-right: 1px solid #dde5ee;
+    padding: 3px 6px;
+}
+
+/* Slim scroll bars. */
+QScrollBar:vertical {
+    background: #f3f6fa;
+    width: 12px;
+    margin: 0;
+    border: none;
+}
+QScrollBar:horizontal {
+    background: #f3f6fa;
+    height: 12px;
+    margin: 0;
+    border: none;
+}
+QScrollBar::handle:vertical {
+    background: #c2cedb;
+    min-height: 24px;
+    border-radius: 4px;
+    margin: 2px;
+}
+QScrollBar::handle:horizontal {
+    background: #c2cedb;
+    min-width: 24px;
+    border-radius: 4px;
+    margin: 2px;
+}
+QScrollBar::handle:hover {
+    background: #9fb2c6;
+}
+QScrollBar::add-line, QScrollBar::sub-line {
+    width: 0;
+    height: 0;
+}
+QScrollBar::add-page, QScrollBar::sub-page {
+    background: none;
+}
+
+QToolTip {
+    color: #1d3557;
+    background-color: #ffffff;
+    border: 1px solid #b9c7d6;
+    padding: 3px;
+}

@@ -1,0 +1,205 @@
+#include "presentation/splash.h"
+
+#include "presentation/window_helpers.h"
+#include "settings/options.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QImageReader>
+#include <QLabel>
+#include <QPixmap>
+#include <QPointer>
+#include <QWidget>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+namespace hm {
+
+namespace {
+
+constexpr int kImageExtra = 300;  // strip below the picture
+constexpr int kCheckLeft = 120;
+constexpr int kCheckWidth = 4215;
+constexpr int kCheckHeight = 375;
+constexpr int kCheckGap = 20;     // between the check box and the window's bottom edge
+constexpr int kLineLength = 10000;
+constexpr int kLastPixel = 10;    // one pixel in from the right and bottom edges
+
+QPointer<QWidget> g_splash;
+
+void DeleteSplash()
+{
+    delete g_splash.data();
+}
+
+QRect ToPixels(QRect twips)
+{
+    return {Twips(twips.x()), Twips(twips.y()), Twips(twips.width()), Twips(twips.height())};
+}
+
+QWidget* BuildSplash(const SplashLayout& layout, const QPixmap& picture, SettingsStore& settings)
+{
+    auto* window = new QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint);
+    window->setObjectName(QStringLiteral("Splash"));
+    window->setAttribute(Qt::WA_ShowWithoutActivating);
+    QPalette white = window->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    window->setPalette(white);
+    window->setAutoFillBackground(true);
+    window->setFixedSize(layout.WindowPixels());
+
+    auto* image = new QLabel(window);
+    image->setObjectName(QStringLiteral("Image1"));
+    image->setGeometry(layout.ImagePixels());
+    image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    image->setPixmap(picture);
+
+    auto* check = new QCheckBox(QStringLiteral("Hide this at next startup"), window);
+    check->setObjectName(QStringLiteral("Check1"));
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(9);
+    font.setBold(true);
+    check->setFont(font);
+    check->setAutoFillBackground(true);
+    check->setBackgroundRole(QPalette::Window);
+    check->setGeometry(layout.CheckPixels());
+    QObject::connect(check, &QCheckBox::toggled, window, [&settings](bool ticked) {
+        SaveSetting(settings, keys::ShowAgain, ticked ? "1" : "0");
+    });
+
+    for (int i = 0; i < 4; ++i) {
+        auto* line = new QWidget(window);
+        line->setObjectName(QStringLiteral("Line%1").arg(i + 1));
+        line->setBackgroundRole(QPalette::WindowText);
+        line->setAutoFillBackground(true);
+        line->setGeometry(layout.LinePixels(i));
+        line->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    return window;
+}
+
+} // namespace
+
+QSize SplashLayout::WindowPixels() const
+{
+    return {Twips(window.width()), Twips(window.height())};
+}
+
+QRect SplashLayout::CheckPixels() const
+{
+    return ToPixels(check);
+}
+
+QRect SplashLayout::ImagePixels() const
+{
+    return {0, 0, Twips(image.width()), Twips(image.height())};
+}
+
+QRect SplashLayout::LinePixels(int index) const
+{
+    const QLine& line = lines[std::clamp(index, 0, 3)];
+    const int left = Twips(std::min(line.x1(), line.x2()));
+    const int top = Twips(std::min(line.y1(), line.y2()));
+    const int right = Twips(std::max(line.x1(), line.x2()));
+    const int bottom = Twips(std::max(line.y1(), line.y2()));
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+SplashLayout ComputeSplashLayout(QSize picturePixels)
+{
+    SplashLayout layout;
+    const int w = picturePixels.width() * 15;
+    const int p = picturePixels.height() * 15;
+    const int h = p + kImageExtra;
+    layout.picture = QSize(w, p);
+    layout.image = QSize(w, h);
+    layout.window = QSize(w, h);
+    layout.check = QRect(kCheckLeft, h - kCheckHeight - kCheckGap, kCheckWidth, kCheckHeight);
+    layout.lines[0] = QLine(0, 0, 0, kLineLength);
+    layout.lines[1] = QLine(0, 0, kLineLength, 0);
+    layout.lines[2] = QLine(w - kLastPixel, 0, w - kLastPixel, kLineLength);
+    layout.lines[3] = QLine(0, h - kLastPixel, kLineLength, h - kLastPixel);
+    return layout;
+}
+
+QString FirstSplashPicture(const QString& programFolder)
+{
+    const QDir folder(programFolder + QStringLiteral("/Splash/"));
+    // Files only: no folders, no hidden files; name order keeps the choice
+    // the same at every start.
+    const QStringList names =
+        folder.entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+    for (const QString& name : names) {
+        const QString path = folder.filePath(name);
+        if (IsVisibleRegularFile(path))
+            return path;
+    }
+    return {};
+}
+
+QWidget* LastSplashWindow()
+{
+    return g_splash.data();
+}
+
+void SplashShow(SettingsStore& settings, const QString& programFolder)
+{
+    SplashShow(settings, programFolder, 0.4);
+}
+
+void SplashShow(SettingsStore& settings, const QString& programFolder, double seconds)
+{
+    if (ReadNumberSetting(settings, keys::ShowAgain, defaults::ShowAgain) != 0)
+        return;
+    const QString path = FirstSplashPicture(programFolder);
+    if (path.isEmpty() || !FileExists(path))
+        return;
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QImage picture = reader.read();
+    if (picture.isNull())
+        return;  // not a picture we can show: start without a splash
+
+    static bool cleanupRegistered = false;
+    if (!cleanupRegistered) {
+        qAddPostRoutine(DeleteSplash);
+        cleanupRegistered = true;
+    }
+    DeleteSplash();
+    const SplashLayout layout = ComputeSplashLayout(picture.size());
+    QWidget* window = BuildSplash(layout, QPixmap::fromImage(picture), settings);
+    g_splash = window;
+    window->setWindowTitle(QStringLiteral("Hollowmere"));
+    window->show();
+    CenterForm(window);
+    WaitWithEvents(seconds);
+    window->hide();
+    // Hidden for good: the settings it writes to may not outlive this call.
+    if (auto* check = window->findChild<QCheckBox*>(QStringLiteral("Check1")))
+        check->disconnect(window);
+}
+
+void WaitWithEvents(double seconds)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    if (!(seconds > 0)) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        return;
+    }
+    const auto span = std::chrono::duration<double>(seconds);
+    for (;;) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        const auto elapsed = Clock::now() - start;
+        if (elapsed >= span)
+            return;
+        // A short nap between rounds keeps the wait from spinning a core.
+        const auto left = std::chrono::duration_cast<std::chrono::microseconds>(span - elapsed);
+        std::this_thread::sleep_for(std::min(left, std::chrono::microseconds(5000)));
+    }
+}
+
+} // namespace hm
