@@ -1,0 +1,282 @@
+// The delete command end to end: a result list, fake services and a real
+// folder tree; the real trash lives in a private XDG_DATA_HOME that main sets
+// before GIO can read it.
+
+#include "deletion/delete_command.h"
+#include "deletion/delete_folder.h"
+#include "platform/list_model.h"
+#include "platform/trash.h"
+
+#include "deletion/temp_tree.h"
+#include "fakes/fake_services.h"
+#include "fakes/fake_trash.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+
+using hm::testing::TempTree;
+using Answer = hm::MessageService::Answer;
+
+namespace {
+
+std::string gDataHome;
+
+QString Q(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+
+bool InTrash(const std::string& original)
+{
+    const std::filesystem::path info = gDataHome + "/Trash/info";
+    if (!std::filesystem::exists(info))
+        return false;
+    const std::string base = std::filesystem::path(original).filename().string();
+    for (const auto& entry : std::filesystem::directory_iterator(info))
+        if (entry.path().stem().string().rfind(base, 0) == 0 &&
+            TempTree::Exists(gDataHome + "/Trash/files/" + entry.path().stem().string()))
+            return true;
+    return false;
+}
+
+class ThrowingTrash final : public hm::TrashService {
+public:
+    Result MoveToTrash(const std::string&) override { throw std::runtime_error("Disk on fire"); }
+};
+
+} // namespace
+
+class DeleteCommandTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TempTree> tree;
+    std::unique_ptr<hm::fakes::FakeServices> fakes;
+    hm::Services services;
+    hm::ListModel results;
+
+    void Run() { hm::PushButton5_Click(results, services, nullptr); }
+    std::vector<hm::ListModel::Item> Items() const { return results.Items(); }
+
+private slots:
+    void init()
+    {
+        tree = std::make_unique<TempTree>();
+        fakes = std::make_unique<hm::fakes::FakeServices>();
+        services = fakes->services();
+        results.Clear();
+    }
+
+    void nothingCheckedTouchesNothingAndSaysDone()
+    {
+        const std::string a = tree->Folder("a");
+        results.Add(a, false);
+        results.Add(tree->Path("never"), false);
+        Run();
+        QCOMPARE(fakes->messages.Texts(), QStringList{"Done."});
+        QCOMPARE(fakes->messages.messages[0].title, QString("Hollowmere"));
+        QVERIFY(fakes->messages.messages[0].buttons == hm::MessageService::Buttons::Ok);
+        QVERIFY(fakes->messages.messages[0].icon == hm::MessageService::Icon::None);
+        QCOMPARE(results.Count(), std::size_t(2));
+        QVERIFY(TempTree::Exists(a));
+        QVERIFY(fakes->trash.requested.empty());
+
+        results.Clear();
+        fakes->messages.messages.clear();
+        Run();
+        QCOMPARE(fakes->messages.Texts(), QStringList{"Done."});
+    }
+
+    void everyCheckedFolderGoesToTheRealTrash()
+    {
+        hm::GioTrashService gio;
+        services.trash = &gio;
+        const std::string plain = tree->Folder("data/plain");
+        const std::string spaced = tree->Folder("data/with space ü");
+        const std::string hidden = tree->Folder("data/.hidden");
+        for (const std::string& p : {plain, spaced, hidden})
+            results.Add(p, true);
+        Run();
+        QCOMPARE(fakes->messages.Texts(), QStringList{"Done."});
+        QCOMPARE(results.Count(), std::size_t(0));
+        for (const std::string& p : {plain, spaced, hidden}) {
+            QVERIFY2(!TempTree::Exists(p), p.c_str());
+            QVERIFY2(InTrash(p), p.c_str());
+        }
+    }
+
+    void foldersThatStayKeepEntryAndTickAndAreNamedOnce()
+    {
+        hm::fakes::RenamingTrash trash(tree->Folder("bin"));
+        services.trash = &trash;
+        const std::string refused = tree->Folder("data/refused");
+        trash.refusals[refused] = "Operation not permitted";
+        const std::string good = tree->Folder("data/good");
+        const std::string vanished = tree->Path("data/vanished");
+        const std::string gained = tree->Folder("data/gained");
+        const std::string file = tree->File("data/gained/new.txt", "made after the scan");
+
+        results.Add("relative/path", true);
+        results.Add(refused, true);
+        results.Add(good, true);
+        results.Add(vanished, true);
+        results.Add(gained, true);
+        results.Add(tree->Folder("data/unticked"), false);
+        Run();
+
+        const QString expected = Q(hm::NotFullyQualifiedText("relative/path")) + "\r" +
+                                 Q(hm::TrashRefusedText(refused, "Operation not permitted")) + "\r" +
+                                 Q(hm::DoesNotExistText(vanished)) + "\r" + Q(hm::NoLongerEmptyText(gained));
+        QCOMPARE(fakes->messages.Texts(), (QStringList{expected, "Done."}));
+        QVERIFY(expected.contains("'relative/path' is not a fully qualified name on the local machine"));
+        QVERIFY(!expected.contains('\n'));
+
+        const std::vector<hm::ListModel::Item> left = Items();
+        QCOMPARE(left.size(), std::size_t(5));
+        QCOMPARE(left[0].text, std::string("relative/path"));
+        QCOMPARE(left[1].text, refused);
+        QCOMPARE(left[2].text, vanished);
+        QCOMPARE(left[3].text, gained);
+        for (int i = 0; i < 4; ++i)
+            QVERIFY(left[i].checked);
+        QVERIFY(!left[4].checked);
+        QVERIFY(!TempTree::Exists(good));
+        QVERIFY(TempTree::Exists(refused));
+        QCOMPARE(TempTree::Read(file), std::string("made after the scan"));
+    }
+
+    void processedEntryLeavesNotAnUntickedCopy()
+    {
+        const std::string twin = tree->Folder("data/twin");
+        results.Add(twin, false);
+        results.Add(twin, true);
+        hm::fakes::RenamingTrash trash(tree->Folder("bin"));
+        services.trash = &trash;
+        Run();
+        QCOMPARE(results.Count(), std::size_t(1));
+        QVERIFY(!results.Checked(1));
+        QCOMPARE(results.Text(1), twin);
+        QVERIFY(!TempTree::Exists(twin));
+        QCOMPARE(fakes->messages.Texts(), QStringList{"Done."});
+    }
+
+    void sameFolderTickedTwiceAndNestedFoldersAllLeave()
+    {
+        hm::fakes::RenamingTrash trash(tree->Folder("bin"));
+        services.trash = &trash;
+        const std::string twice = tree->Folder("data/twice");
+        const std::string outer = tree->Folder("data/outer");
+        const std::string inner = tree->Folder("data/outer/inner");
+        const std::string innermost = tree->Folder("data/outer/inner/most");
+        results.Add(twice, true);
+        results.Add(outer, true);
+        results.Add(twice, true);
+        results.Add(inner, true);
+        results.Add(innermost, true);
+        Run();
+        QCOMPARE(fakes->messages.Texts(), QStringList{"Done."});
+        QCOMPARE(results.Count(), std::size_t(0));
+        QCOMPARE(trash.requested, (std::vector<std::string>{twice, outer}));
+    }
+
+    void directlyAsksFirstAndNoTouchesNothing()
+    {
+        hm::SaveSetting(fakes->settings, hm::keys::Combo1, "1");
+        const std::string a = tree->Folder("data/a");
+        const std::string b = tree->Folder("data/b");
+        results.Add(a, true);
+        results.Add(tree->Folder("data/c"), false);
+        results.Add(b, true);
+        fakes->messages.answers.push_back(Answer::No);
+        Run();
+        QCOMPARE(fakes->messages.Texts(),
+                 QStringList{"Delete the 2 checked folders permanently? They will not go to the trash."});
+        QVERIFY(fakes->messages.messages[0].buttons == hm::MessageService::Buttons::YesNo);
+        QCOMPARE(fakes->messages.messages[0].title, QString("Hollowmere"));
+        QCOMPARE(results.Count(), std::size_t(3));
+        QVERIFY(TempTree::Exists(a) && TempTree::Exists(b));
+        QVERIFY(fakes->trash.requested.empty());
+    }
+
+    void directlyRemovesForGoodButNeverAFileWithContent()
+    {
+        hm::SaveSetting(fakes->settings, hm::keys::Combo1, "1");
+        hm::SaveSetting(fakes->settings, hm::keys::Check1, "1");
+        const std::string empty = tree->Folder("data/empty/sub");
+        const std::string zeroes = tree->Folder("data/zeroes");
+        tree->File("data/zeroes/a/zero.log");
+        const std::string full = tree->Folder("data/full");
+        const std::string kept = tree->File("data/full/deep/down/kept.txt", "content");
+        results.Add(tree->Path("data/empty"), true);
+        results.Add(zeroes, true);
+        results.Add(full, true);
+        fakes->messages.answers.push_back(Answer::Yes);
+        Run();
+        QCOMPARE(fakes->messages.Texts(),
+                 (QStringList{"Delete the 3 checked folders permanently? They will not go to the trash.",
+                              Q(hm::NoLongerEmptyText(full)), "Done."}));
+        QVERIFY(!TempTree::Exists(tree->Path("data/empty")));
+        QVERIFY(!TempTree::Exists(zeroes));
+        QCOMPARE(TempTree::Read(kept), std::string("content"));
+        QVERIFY(fakes->trash.requested.empty());
+        QCOMPARE(results.Count(), std::size_t(1));
+        QCOMPARE(results.Text(1), full);
+        QVERIFY(results.Checked(1));
+    }
+
+    void directlyKeepsZeroByteFilesWhenTheyDoNotCountAsEmpty()
+    {
+        hm::SaveSetting(fakes->settings, hm::keys::Combo1, "1");
+        hm::SaveSetting(fakes->settings, hm::keys::Check1, "0");
+        const std::string folder = tree->Folder("data/z");
+        const std::string zero = tree->File("data/z/zero");
+        results.Add(folder, true);
+        Run();
+        QCOMPARE(fakes->messages.Texts(),
+                 (QStringList{"Delete the checked folder permanently? It will not go to the trash.",
+                              Q(hm::NoLongerEmptyText(folder)), "Done."}));
+        QVERIFY(TempTree::Exists(zero));
+        QCOMPARE(results.Count(), std::size_t(1));
+    }
+
+    void failureIsReportedAndTheNextEntryStillRuns()
+    {
+        ThrowingTrash throwing;
+        services.trash = &throwing;
+        const std::string first = tree->Folder("data/first");
+        const std::string second = tree->Folder("data/second");
+        results.Add(first, true);
+        results.Add(second, true);
+        Run();
+        const QStringList texts = fakes->messages.Texts();
+        QCOMPARE(texts.size(), 4);
+        QCOMPARE(fakes->messages.messages[0].title, QString("Application Error"));
+        QVERIFY(fakes->messages.messages[0].icon == hm::MessageService::Icon::Exclamation);
+        QVERIFY(texts[0].startsWith("Disk on fire\r\nin Vacantis11/7/2013.Form1.PushButton5_Click at line 110\r\r"));
+        QCOMPARE(texts[1], texts[0]);
+        QCOMPARE(texts[2], Q(hm::NotRemovedText(first, "Disk on fire")) + "\r" +
+                               Q(hm::NotRemovedText(second, "Disk on fire")));
+        QCOMPARE(texts[3], QString("Done."));
+        QCOMPARE(results.Count(), std::size_t(2));
+        QVERIFY(results.Checked(1) && results.Checked(2));
+        QVERIFY(TempTree::Exists(first) && TempTree::Exists(second));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    TempTree dataHome;
+    gDataHome = dataHome.Path("data");
+    std::filesystem::create_directories(gDataHome);
+    ::setenv("XDG_DATA_HOME", gDataHome.c_str(), 1);
+    QApplication app(argc, argv);
+    DeleteCommandTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "delete_command_test.moc"

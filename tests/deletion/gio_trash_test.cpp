@@ -1,0 +1,140 @@
+// Deletion against the real freedesktop.org trash. GIO reads XDG_DATA_HOME
+// once per process and keeps it, so main points it at a private folder before
+// anything else runs; the test folders live under the same root, on the same
+// file system, so the home trash takes them.
+
+#include "deletion/delete_folder.h"
+#include "platform/trash.h"
+
+#include "deletion/temp_tree.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace hm {
+namespace {
+
+using testing::TempTree;
+
+TempTree* gRoot = nullptr;
+
+std::string TrashFolder()
+{
+    return gRoot->Path("data/Trash");
+}
+
+std::string PercentDecoded(const std::string& text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size()) {
+            out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+// The Path= line of the one info file that names original, or "".
+std::string TrashInfoPathFor(const std::string& original, std::string* trashedName = nullptr)
+{
+    const std::filesystem::path info = TrashFolder() + "/info";
+    if (!std::filesystem::exists(info))
+        return {};
+    for (const auto& entry : std::filesystem::directory_iterator(info)) {
+        std::ifstream in(entry.path());
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line.rfind("Path=", 0) == 0 && PercentDecoded(line.substr(5)) == original) {
+                if (trashedName)
+                    *trashedName = entry.path().stem().string();
+                return line.substr(5);
+            }
+        }
+    }
+    return {};
+}
+
+class GioTrash : public ::testing::Test {
+protected:
+    GioTrash() { context.trash = &trash; }
+
+    GioTrashService trash;
+    DeleteContext context;
+    std::string error;
+};
+
+TEST_F(GioTrash, FolderLandsInTrashFilesWithAnInfoNamingItsPath)
+{
+    const std::string folder = gRoot->Folder("tree/plain empty/ünïcödé ✓");
+    ASSERT_TRUE(DeleteFolder(folder, error, context)) << error;
+    EXPECT_EQ(error, "");
+    EXPECT_FALSE(TempTree::Exists(folder));
+
+    std::string trashedName;
+    const std::string escaped = TrashInfoPathFor(folder, &trashedName);
+    ASSERT_NE(escaped, "") << "no trashinfo names " << folder;
+    EXPECT_EQ(escaped.find(' '), std::string::npos) << "Path= must be escaped: " << escaped;
+    EXPECT_NE(escaped.find("%20"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_directory(TrashFolder() + "/files/" + trashedName));
+}
+
+TEST_F(GioTrash, HiddenFolderAndZeroByteFileGoTogetherAndCanBeRestored)
+{
+    const std::string folder = gRoot->Folder("tree/.hidden");
+    gRoot->File("tree/.hidden/empty.log");
+    ASSERT_TRUE(DeleteFolder(folder, error, context)) << error;
+    std::string trashedName;
+    ASSERT_NE(TrashInfoPathFor(folder, &trashedName), "");
+    // What went to the trash is whole: the zero-byte file went with its folder.
+    EXPECT_TRUE(TempTree::Exists(TrashFolder() + "/files/" + trashedName + "/empty.log"));
+}
+
+TEST_F(GioTrash, SecondFolderOfTheSameNameGetsItsOwnPlace)
+{
+    const std::string first = gRoot->Folder("tree/a/same");
+    const std::string second = gRoot->Folder("tree/b/same");
+    ASSERT_TRUE(DeleteFolder(first, error, context)) << error;
+    ASSERT_TRUE(DeleteFolder(second, error, context)) << error;
+    std::string firstName;
+    std::string secondName;
+    ASSERT_NE(TrashInfoPathFor(first, &firstName), "");
+    ASSERT_NE(TrashInfoPathFor(second, &secondName), "");
+    EXPECT_NE(firstName, secondName);
+}
+
+TEST_F(GioTrash, FolderWithContentIsNeverHandedOver)
+{
+    const std::string folder = gRoot->Folder("tree/full");
+    const std::string file = gRoot->File("tree/full/keep.txt", "keep");
+    EXPECT_FALSE(DeleteFolder(folder, error, context));
+    EXPECT_EQ(error, NoLongerEmptyText(folder));
+    EXPECT_EQ(TempTree::Read(file), "keep");
+    EXPECT_EQ(TrashInfoPathFor(folder), "");
+}
+
+TEST_F(GioTrash, MissingFolderIsReportedByTheAdapter)
+{
+    const TrashService::Result result = trash.MoveToTrash(gRoot->Path("tree/not-there"));
+    EXPECT_FALSE(result.moved);
+    EXPECT_NE(result.reason, "");
+}
+
+} // namespace
+} // namespace hm
+
+int main(int argc, char** argv)
+{
+    hm::testing::TempTree root;
+    hm::gRoot = &root;
+    root.Folder("data");
+    ::setenv("XDG_DATA_HOME", root.Path("data").c_str(), 1);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
