@@ -34,6 +34,20 @@ bool IsRoot(std::string_view path, PathStyle style)
            (path.size() == 1 && IsSeparator(path[0], style));
 }
 
+// Turns path into its parent folder; false when it has none.
+bool ToParent(std::string& path, PathStyle style)
+{
+    std::size_t cut = path.size();
+    while (cut > 0 && !IsSeparator(path[cut - 1], style))
+        --cut;
+    if (cut == 0)
+        return false;
+    // A root keeps its separator: "/", "C:\".
+    const bool root = cut == 1 || (style == PathStyle::Windows && cut == 3 && path[1] == ':');
+    path.resize(root ? cut : cut - 1);
+    return true;
+}
+
 std::string Quoted(std::string_view path)
 {
     std::string text;
@@ -178,18 +192,6 @@ std::string WithoutTrailingSeparator(std::string_view path, PathStyle style)
     return std::string(path);
 }
 
-bool LiesAtOrBelow(std::string_view path, std::string_view folder, PathStyle style)
-{
-    const std::string base = WithoutTrailingSeparator(folder, style);
-    if (path.size() < base.size() || path.substr(0, base.size()) != base)
-        return false;
-    if (path.size() == base.size())
-        return true;
-    if (!base.empty() && IsSeparator(base.back(), style))
-        return true; // base is a root
-    return IsSeparator(path[base.size()], style);
-}
-
 std::string NotFullyQualifiedText(std::string_view path)
 {
     return Quoted(path) + " is not a fully qualified name on the local machine";
@@ -311,17 +313,21 @@ bool DeleteFolder(const std::string& path, std::string& errorText, const DeleteC
 
 bool DeletionRun::WentWithEarlier(const std::string& path) const
 {
-    for (const std::string& gone : gone_)
-        if (LiesAtOrBelow(path, gone, context_.style))
+    // Look up the path and each folder above it, so a long run stays cheap.
+    std::string folder = WithoutTrailingSeparator(path, context_.style);
+    while (true) {
+        if (gone_.count(folder) != 0)
             return true;
-    return false;
+        if (IsRoot(folder, context_.style) || !ToParent(folder, context_.style))
+            return false;
+    }
 }
 
 bool DeletionRun::Delete(const std::string& path)
 {
     std::string errorText;
     if (DeleteFolder(path, errorText, context_)) {
-        gone_.push_back(WithoutTrailingSeparator(path, context_.style));
+        gone_.insert(WithoutTrailingSeparator(path, context_.style));
         return true;
     }
     // A folder inside one that already went went with it.

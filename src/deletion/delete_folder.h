@@ -4,6 +4,7 @@
 #include "scan/scan_engine.h"
 
 #include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,9 +28,6 @@ bool IsPlainPath(std::string_view path, PathStyle style);
 // The path without one trailing separator. A root ("/", "C:\") keeps it, since
 // without it the path would name something else.
 std::string WithoutTrailingSeparator(std::string_view path, PathStyle style);
-
-// True when path is folder itself or lies anywhere below it (whole names).
-bool LiesAtOrBelow(std::string_view path, std::string_view folder, PathStyle style);
 
 // Why a folder stayed.
 std::string NotFullyQualifiedText(std::string_view path);
@@ -89,7 +87,7 @@ private:
     bool WentWithEarlier(const std::string& path) const;
 
     DeleteContext context_;
-    std::vector<std::string> gone_;
+    std::set<std::string> gone_; // without trailing separator
     std::vector<std::string> stayed_;
 };
 

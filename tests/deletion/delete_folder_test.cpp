@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <cstring>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace hm {
@@ -40,20 +41,6 @@ TEST(DeletionPaths, OneTrailingSeparatorGoesButARootKeepsIt)
     EXPECT_EQ(WithoutTrailingSeparator("C:\\Data\\", PathStyle::Windows), "C:\\Data");
     EXPECT_EQ(WithoutTrailingSeparator("C:\\", PathStyle::Windows), "C:\\");
     EXPECT_EQ(WithoutTrailingSeparator("C:\\Data", PathStyle::Windows), "C:\\Data");
-}
-
-TEST(DeletionPaths, BelowMeansWholeNames)
-{
-    EXPECT_TRUE(LiesAtOrBelow("/a/b", "/a/b", PathStyle::Posix));
-    EXPECT_TRUE(LiesAtOrBelow("/a/b/c/d", "/a/b", PathStyle::Posix));
-    EXPECT_TRUE(LiesAtOrBelow("/a/b/c", "/a/b/", PathStyle::Posix));
-    EXPECT_TRUE(LiesAtOrBelow("/a", "/", PathStyle::Posix));
-    EXPECT_FALSE(LiesAtOrBelow("/a/bc", "/a/b", PathStyle::Posix));
-    EXPECT_FALSE(LiesAtOrBelow("/a", "/a/b", PathStyle::Posix));
-
-    EXPECT_TRUE(LiesAtOrBelow("C:\\x\\y", "C:\\x", PathStyle::Windows));
-    EXPECT_TRUE(LiesAtOrBelow("C:\\x", "C:\\", PathStyle::Windows));
-    EXPECT_FALSE(LiesAtOrBelow("C:\\xy", "C:\\x", PathStyle::Windows));
 }
 
 TEST(DeletionPaths, DotNamesAndEmptyNamesAreNotPlain)
@@ -348,6 +335,47 @@ TEST_F(DeleteDirectly, RemovalAloneRefusesContentLinksAndNonEmptyZeroByteRules)
 
     EXPECT_EQ(RemoveEmptyTree("relative/x", true).outcome, DirectRemoval::Outcome::Failed);
     EXPECT_EQ(RemoveEmptyTree("/", true).outcome, DirectRemoval::Outcome::Failed);
+}
+
+std::size_t OpenDescriptors()
+{
+    std::size_t n = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        ++n;
+    return n;
+}
+
+TEST_F(DeleteDirectly, NoDescriptorIsLeftOpenWhateverTheOutcome)
+{
+    const std::size_t before = OpenDescriptors();
+    tree.Folder("ok/a/b/c");
+    tree.File("full/a/b/f", "1");
+    tree.File("zero/a/z");
+    EXPECT_EQ(RemoveEmptyTree(tree.Path("ok"), true).outcome, DirectRemoval::Outcome::Removed);
+    EXPECT_EQ(RemoveEmptyTree(tree.Path("full"), true).outcome, DirectRemoval::Outcome::NotEmpty);
+    EXPECT_EQ(RemoveEmptyTree(tree.Path("zero"), false).outcome, DirectRemoval::Outcome::NotEmpty);
+    const DirectRemoval missing = RemoveEmptyTree(tree.Path("no/such/parent"), true);
+    EXPECT_EQ(missing.outcome, DirectRemoval::Outcome::Failed);
+    EXPECT_EQ(missing.reason, std::strerror(ENOENT));
+    EXPECT_EQ(OpenDescriptors(), before);
+}
+
+TEST_F(DeleteDirectly, TreeDeeperThanTheDescriptorLimitStaysWithAReason)
+{
+    rlimit old {};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &old), 0);
+    std::string relative = "deep";
+    for (int i = 0; i < 80; ++i)
+        relative += "/d";
+    tree.Folder(relative);
+    rlimit low = old;
+    low.rlim_cur = 48;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    const DirectRemoval removal = RemoveEmptyTree(tree.Path("deep"), true);
+    ::setrlimit(RLIMIT_NOFILE, &old);
+    EXPECT_EQ(removal.outcome, DirectRemoval::Outcome::Failed);
+    EXPECT_EQ(removal.reason, std::strerror(EMFILE));
+    EXPECT_TRUE(TempTree::Exists(tree.Path("deep")));
 }
 
 TEST_F(DeleteDirectly, UnwritableParentIsAFailureWithTheSystemsReason)
