@@ -57,10 +57,15 @@ public:
     void ScanRoots(const std::vector<std::string>& roots, ScanListener& listener,
                    const std::atomic<bool>& StopScan, ScanProgress* progress = nullptr);
 
+    // How many folder handles a scan may hold open for folders still to be
+    // read (beyond that, folders are reopened from the root).
+    void SetOpenFolderLimit(std::size_t limit) { openFolderLimit_ = limit; }
+
 private:
     FileSystem& fileSystem_;
     ScanOptionsSource& options_;
     unsigned threads_;
+    std::size_t openFolderLimit_ = 128;
 };
 
 } // namespace hm

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/filesystem.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace hm {
+
+// The system-directory test.
+//  POSIX style: path is one of the operating system's own trees (/bin, /boot,
+//  /dev, /etc, /lib, /lib32, /lib64, /libx32, /proc, /run, /sbin, /sys, /usr,
+//  /var) or lies below one, by whole path components.
+//  Windows style: windowsFolder, then systemFolder, occurs anywhere in path,
+//  compared without regard to case (so C:\Windows.old counts too). An empty
+//  folder path matches nothing.
+bool IsSystemFolder(std::string_view path, PathStyle style, std::string_view windowsFolder = {},
+                    std::string_view systemFolder = {});
+
+// The ignore-name test: name equals one of names as a whole, without regard
+// to case; nothing is trimmed. Empty names match nothing.
+bool IsIgnoredFolderName(std::string_view name, const std::vector<std::string>& names);
+
+// Case-insensitive equality and order of names. ASCII letters fold directly;
+// other UTF-8 text folds code point by code point with the C.UTF-8 locale's
+// lower-case mapping. Bytes that aren't valid UTF-8 compare as themselves.
+bool EqualsIgnoringCase(std::string_view a, std::string_view b);
+int CompareIgnoringCase(std::string_view a, std::string_view b);
+
+// The order of subfolders in the result: case-insensitive, ties broken by the
+// exact bytes, so the order is total and the same on every run.
+bool FolderNameLess(std::string_view a, std::string_view b);
+
+} // namespace hm

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "platform/filesystem.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace hm {
+
+class ScanProgress;
+
+// What one folder of a snapshot knows of itself and, after the snapshot is
+// complete, of its whole tree. 24 bytes a folder plus its name.
+struct SnapshotNode {
+    enum Flag : std::uint16_t {
+        Hidden = 1u << 0,
+        Listed = 1u << 1,        // every entry was read
+        Failed = 1u << 2,        // it could not be opened or listed (see ErrorOf)
+        NotFolder = 1u << 3,     // listed as a folder, but a link or file by the time it was opened
+        Gone = 1u << 4,          // vanished between listing and opening
+        DirectFiles = 1u << 5,   // something other than a folder lies directly in it
+        DirectNonZero = 1u << 6, // ... and not all of it is regular files of 0 bytes
+        TreeFiles = 1u << 7,     // the same two, for the whole tree
+        TreeNonZero = 1u << 8,
+        TreeIncomplete = 1u << 9, // some folder of the tree was not read completely
+        Interesting = 1u << 10,   // the tree holds a failure or a folder that may qualify
+    };
+
+    const char* name; // NUL-terminated
+    std::uint32_t parent;
+    std::uint32_t firstChild; // children are contiguous and sorted by FolderNameLess
+    std::uint32_t childCount;
+    std::uint16_t nameLength;
+    std::uint16_t flags;
+
+    bool Has(std::uint16_t flag) const { return (flags & flag) != 0; }
+    std::string_view Name() const { return {name, nameLength}; }
+};
+
+// The folders of one tree, read once, in parallel across folders. Node 0 is
+// the root. A parent's index is always below its children's, and children sit
+// side by side in name order, so a pre-order walk needs no sorting.
+class FolderSnapshot {
+public:
+    struct Settings {
+        unsigned threads = 1;            // the calling thread included
+        std::size_t maxOpenFolders = 128; // open handles held for folders still to be read
+        ScanProgress* progress = nullptr;
+        std::string progressPrefix;       // shown before the folder names in the progress path
+        char separator = '/';
+    };
+
+    // Reads the tree below root, an open folder handle that the snapshot
+    // takes over and closes. Stops reading once stop is true; folders not read
+    // by then lack the Listed flag.
+    FolderSnapshot(FileSystem& fileSystem, FileSystem::Handle root, const std::atomic<bool>& stop,
+                   const Settings& settings);
+    ~FolderSnapshot();
+    FolderSnapshot(const FolderSnapshot&) = delete;
+    FolderSnapshot& operator=(const FolderSnapshot&) = delete;
+
+    std::size_t Size() const { return size_; }
+    const SnapshotNode& Node(std::uint32_t index) const;
+    // The error that made a node Failed.
+    int ErrorOf(std::uint32_t index) const;
+    // Whether reading ended early because of the stop flag.
+    bool Stopped() const { return stopped_; }
+
+    static constexpr std::uint32_t kNoParent = 0xFFFFFFFFu;
+
+private:
+    class Reader;
+    friend class Reader;
+
+    // Chunks are large but only touched as they fill; 4096 of them cover
+    // every index a node can have.
+    static constexpr unsigned kChunkBits = 20;
+    static constexpr std::size_t kChunkSize = std::size_t{1} << kChunkBits;
+    static constexpr std::size_t kMaxChunks = std::size_t{1} << (32 - kChunkBits);
+
+    SnapshotNode& At(std::uint32_t index) const;
+    void Aggregate();
+
+    std::unique_ptr<std::atomic<SnapshotNode*>[]> chunks_;
+    std::size_t size_ = 0;
+    bool stopped_ = false;
+    std::vector<std::pair<std::uint32_t, int>> errors_; // sorted by node
+    std::vector<std::unique_ptr<char[]>> nameBlocks_;
+};
+
+} // namespace hm

@@ -1,0 +1,202 @@
+#include "scan/scan_engine.h"
+
+#include "platform/filesystem.h"
+#include "scan/folder_rules.h"
+#include "scan/folder_snapshot.h"
+
+#include <thread>
+
+namespace hm {
+
+std::string ScanProgress::CurrentPath() const
+{
+    std::lock_guard lock(mutex_);
+    return currentPath_;
+}
+
+void ScanProgress::SetCurrentPath(std::string path)
+{
+    std::lock_guard lock(mutex_);
+    currentPath_ = std::move(path);
+}
+
+namespace {
+
+char Separator(PathStyle style)
+{
+    return style == PathStyle::Windows ? '\\' : '/';
+}
+
+// The root as result paths begin with: trailing separators removed, so that
+// the separator and a name can follow. A root made only of separators ("/")
+// becomes empty, giving "/a".
+std::string ResultPrefix(const std::string& root, char separator)
+{
+    std::size_t end = root.size();
+    while (end > 0 && root[end - 1] == separator)
+        --end;
+    return root.substr(0, end);
+}
+
+// Hands one snapshot's results and failures to the listener in pre-order.
+class Judge {
+public:
+    Judge(const FolderSnapshot& snapshot, FileSystem& fileSystem, ScanOptionsSource& options,
+          ScanListener& listener, const std::atomic<bool>& StopScan)
+        : snapshot_(snapshot), fs_(fileSystem), options_(options), listener_(listener), stop_(StopScan),
+          style_(fileSystem.Style()), separator_(Separator(style_))
+    {
+        if (style_ == PathStyle::Windows) {
+            windowsFolder_ = fileSystem.WindowsFolder();
+            systemFolder_ = fileSystem.SystemFolder();
+        }
+    }
+
+    void Run(const std::string& root)
+    {
+        using F = SnapshotNode;
+        const SnapshotNode& top = snapshot_.Node(0);
+        if (top.Has(F::Failed)) {
+            Fail(root, 0);
+            return;
+        }
+        // A stop during reading has already cut the snapshot short; what was
+        // read completely still goes out. A stop from here on ends the output.
+        const bool watchStop = !snapshot_.Stopped();
+
+        struct Frame {
+            std::uint32_t node;
+            std::uint32_t next;
+            std::size_t pathLength;
+        };
+        std::vector<Frame> frames;
+        std::string path = ResultPrefix(root, separator_);
+        frames.push_back({0, 0, path.size()});
+        while (!frames.empty()) {
+            Frame& frame = frames.back();
+            const SnapshotNode& parent = snapshot_.Node(frame.node);
+            if (frame.next == parent.childCount) {
+                frames.pop_back();
+                continue;
+            }
+            const std::uint32_t index = parent.firstChild + frame.next++;
+            const SnapshotNode& node = snapshot_.Node(index);
+            if (!node.Has(F::Interesting))
+                continue;
+            if (watchStop && stop_.load(std::memory_order_relaxed))
+                return;
+            path.resize(frame.pathLength);
+            path += separator_;
+            path += node.Name();
+            if (node.Has(F::Failed)) {
+                Fail(path, index);
+                continue;
+            }
+            if (!node.Has(F::TreeIncomplete | F::TreeNonZero))
+                JudgeFolder(node, path);
+            if (node.childCount > 0)
+                frames.push_back({index, 0, path.size()}); // invalidates frame
+        }
+    }
+
+private:
+    // The folder's tree is complete and holds nothing but zero-byte files, if
+    // anything: whether it is reported now depends on the options in force.
+    void JudgeFolder(const SnapshotNode& node, const std::string& path)
+    {
+        const ScanOptions& options = options_.Current();
+        if (node.Has(SnapshotNode::TreeFiles) && !options.zeroByteFilesCountAsEmpty)
+            return;
+        if (options.skipSystemFolders && IsSystemFolder(path, style_, windowsFolder_, systemFolder_))
+            return;
+        if (IsIgnoredFolderName(node.Name(), options.ignoreNames))
+            return;
+        if (options.ignoreHiddenFolders && node.Has(SnapshotNode::Hidden) && !node.Has(SnapshotNode::DirectFiles))
+            return;
+        listener_.FolderFound(path);
+    }
+
+    void Fail(const std::string& path, std::uint32_t index)
+    {
+        listener_.ScanFailed(ScanFailure{path, kStepListFolder, fs_.DescribeError(snapshot_.ErrorOf(index))});
+    }
+
+    const FolderSnapshot& snapshot_;
+    FileSystem& fs_;
+    ScanOptionsSource& options_;
+    ScanListener& listener_;
+    const std::atomic<bool>& stop_;
+    PathStyle style_;
+    char separator_;
+    std::string windowsFolder_;
+    std::string systemFolder_;
+};
+
+} // namespace
+
+ScanEngine::ScanEngine(FileSystem& fileSystem, ScanOptionsSource& options, unsigned threads)
+    : fileSystem_(fileSystem), options_(options),
+      threads_(threads != 0 ? threads : std::max(1u, std::thread::hardware_concurrency()))
+{
+}
+
+void ScanEngine::SearchEmptyFoldersinFolder(const std::string& root, ScanListener& listener,
+                                            const std::atomic<bool>& StopScan, ScanProgress* progress)
+{
+    if (progress)
+        progress->SetCurrentPath(root);
+    FileSystem::Handle handle = FileSystem::kNoHandle;
+    if (const int error = fileSystem_.OpenFolder(root, /*followLink=*/true, handle)) {
+        listener.ScanFailed(ScanFailure{root, kStepOpenRoot, fileSystem_.DescribeError(error)});
+        return;
+    }
+    FolderSnapshot::Settings settings;
+    settings.threads = threads_;
+    settings.maxOpenFolders = openFolderLimit_;
+    settings.progress = progress;
+    settings.separator = Separator(fileSystem_.Style());
+    settings.progressPrefix = ResultPrefix(root, settings.separator);
+    const FolderSnapshot snapshot(fileSystem_, handle, StopScan, settings);
+    Judge(snapshot, fileSystem_, options_, listener, StopScan).Run(root);
+}
+
+void ScanEngine::ScanRoots(const std::vector<std::string>& roots, ScanListener& listener,
+                           const std::atomic<bool>& StopScan, ScanProgress* progress)
+{
+    for (const std::string& root : roots) {
+        if (StopScan.load())
+            return;
+        SearchEmptyFoldersinFolder(root, listener, StopScan, progress);
+    }
+}
+
+TreeCheck CheckFolderTree(FileSystem& fileSystem, const std::string& path, bool zeroByteFilesCountAsEmpty)
+{
+    TreeCheck check;
+    FileSystem::Handle handle = FileSystem::kNoHandle;
+    // A link put in the folder's place is refused, not followed.
+    if (const int error = fileSystem.OpenFolder(path, /*followLink=*/false, handle)) {
+        check.error = fileSystem.DescribeError(error);
+        return check;
+    }
+    const std::atomic<bool> neverStop{false};
+    FolderSnapshot::Settings settings;
+    settings.threads = 1;
+    const FolderSnapshot snapshot(fileSystem, handle, neverStop, settings);
+
+    using F = SnapshotNode;
+    const SnapshotNode& top = snapshot.Node(0);
+    if (top.Has(F::TreeIncomplete)) {
+        for (std::uint32_t i = 0; i < snapshot.Size(); ++i) {
+            if (snapshot.Node(i).Has(F::Failed)) {
+                check.error = fileSystem.DescribeError(snapshot.ErrorOf(i));
+                break;
+            }
+        }
+        return check;
+    }
+    check.qualifies = zeroByteFilesCountAsEmpty ? !top.Has(F::TreeNonZero) : !top.Has(F::TreeFiles);
+    return check;
+}
+
+} // namespace hm

@@ -1,0 +1,137 @@
+#pragma once
+
+// A file system for tests: passes every call to a real one (the machine's by
+// default) while remembering the path of each open handle, so a test can make
+// chosen folders fail to open or to list, change what listings say, stop a
+// scan after some folders, and see how many handles were open at once.
+
+#include "platform/filesystem.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+
+namespace hm::fakes {
+
+class TracingFileSystem : public FileSystem {
+public:
+    explicit TracingFileSystem(FileSystem& inner = NativeFileSystem()) : inner_(inner) {}
+
+    // Paths are spelled as the scan reaches them: the root as given, then "/"
+    // and each name.
+    void FailListing(const std::string& path, int error) { failList_[path] = error; }
+    void FailOpening(const std::string& path, int error) { failOpen_[path] = error; }
+    // Reports every entry of this type as another one (or Unknown).
+    void DisguiseType(EntryType from, EntryType to) { disguise_[from] = to; }
+    // Called with the path of every folder about to be listed.
+    std::function<void(const std::string&)> beforeListing;
+
+    std::size_t MostOpenAtOnce() const { return mostOpen_; }
+    std::size_t OpenNow() const
+    {
+        std::lock_guard lock(mutex_);
+        return paths_.size();
+    }
+    std::size_t Listings() const { return listings_; }
+
+    int OpenFolder(const std::string& path, bool followLink, Handle& folder) override
+    {
+        if (auto it = failOpen_.find(path); it != failOpen_.end())
+            return it->second;
+        const int error = inner_.OpenFolder(path, followLink, folder);
+        if (error == 0)
+            Remember(folder, path);
+        return error;
+    }
+
+    int OpenSubfolder(Handle parent, std::string_view name, Handle& folder) override
+    {
+        const std::string path = PathOf(parent) + "/" + std::string(name);
+        if (auto it = failOpen_.find(path); it != failOpen_.end())
+            return it->second;
+        const int error = inner_.OpenSubfolder(parent, name, folder);
+        if (error == 0)
+            Remember(folder, path);
+        return error;
+    }
+
+    int ListFolder(Handle folder, FolderEntryVisitor& visitor) override
+    {
+        const std::string path = PathOf(folder);
+        ++listings_;
+        if (beforeListing)
+            beforeListing(path);
+        if (auto it = failList_.find(path); it != failList_.end())
+            return it->second;
+        if (disguise_.empty())
+            return inner_.ListFolder(folder, visitor);
+        Disguiser disguiser(visitor, disguise_);
+        return inner_.ListFolder(folder, disguiser);
+    }
+
+    int Inspect(Handle folder, std::string_view name, EntryInfo& info) override
+    {
+        ++inspections_;
+        return inner_.Inspect(folder, name, info);
+    }
+
+    void CloseFolder(Handle folder) override
+    {
+        {
+            std::lock_guard lock(mutex_);
+            paths_.erase(folder);
+        }
+        inner_.CloseFolder(folder);
+    }
+
+    std::string DescribeError(int error) const override { return inner_.DescribeError(error); }
+
+    std::size_t Inspections() const { return inspections_; }
+
+private:
+    class Disguiser final : public FolderEntryVisitor {
+    public:
+        Disguiser(FolderEntryVisitor& inner, const std::map<EntryType, EntryType>& map) : inner_(inner), map_(map) {}
+        void Entry(const FolderEntry& entry) override
+        {
+            FolderEntry changed = entry;
+            if (auto it = map_.find(entry.type); it != map_.end())
+                changed.type = it->second;
+            inner_.Entry(changed);
+        }
+
+    private:
+        FolderEntryVisitor& inner_;
+        const std::map<EntryType, EntryType>& map_;
+    };
+
+    void Remember(Handle folder, const std::string& path)
+    {
+        std::lock_guard lock(mutex_);
+        paths_[folder] = path;
+        mostOpen_ = std::max(mostOpen_, paths_.size());
+    }
+
+    std::string PathOf(Handle folder) const
+    {
+        std::lock_guard lock(mutex_);
+        auto it = paths_.find(folder);
+        return it == paths_.end() ? std::string("?") : it->second;
+    }
+
+    FileSystem& inner_;
+    mutable std::mutex mutex_;
+    std::map<Handle, std::string> paths_;
+    std::size_t mostOpen_ = 0;
+    std::map<std::string, int> failList_;
+    std::map<std::string, int> failOpen_;
+    std::map<EntryType, EntryType> disguise_;
+    std::atomic<std::size_t> listings_{0};
+    std::atomic<std::size_t> inspections_{0};
+};
+
+} // namespace hm::fakes

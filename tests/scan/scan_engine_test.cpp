@@ -1,0 +1,516 @@
+#include "scan/scan_engine.h"
+
+#include "fakes/filesystem.h"
+#include "platform/filesystem.h"
+#include "settings/memory_settings_store.h"
+#include "temp_tree.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+
+namespace hm {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using testing::Recorder;
+using testing::TempTree;
+
+ScanOptions Options(bool zeroBytes = true, bool skipSystem = true, bool ignoreHidden = false,
+                    std::vector<std::string> ignoreNames = {})
+{
+    ScanOptions options;
+    options.zeroByteFilesCountAsEmpty = zeroBytes;
+    options.skipSystemFolders = skipSystem;
+    options.ignoreHiddenFolders = ignoreHidden;
+    options.ignoreNames = std::move(ignoreNames);
+    return options;
+}
+
+// Scans roots and returns the results with tree's root cut off the front.
+struct Outcome {
+    std::vector<std::string> found;
+    std::vector<ScanFailure> failures;
+};
+
+Outcome Scan(const TempTree& tree, const std::vector<std::string>& roots, ScanOptions options = Options(),
+             unsigned threads = 2, FileSystem& fs = NativeFileSystem())
+{
+    ScanOptionsSource source(std::move(options));
+    ScanEngine engine(fs, source, threads);
+    Recorder recorder;
+    const std::atomic<bool> stop{false};
+    engine.ScanRoots(roots, recorder, stop);
+    Outcome outcome;
+    for (const std::string& path : recorder.found) {
+        EXPECT_EQ(path.rfind(tree.Root(), 0), 0u) << path << " lies outside the tree";
+        outcome.found.push_back(path.substr(std::min(path.size(), tree.Root().size() + 1)));
+    }
+    outcome.failures = recorder.failures;
+    return outcome;
+}
+
+Outcome Scan(const TempTree& tree, ScanOptions options = Options(), unsigned threads = 2)
+{
+    return Scan(tree, {tree.Root()}, std::move(options), threads);
+}
+
+TEST(ScanEngineTest, ChainOfEmptyFoldersIsListedParentFirst)
+{
+    TempTree tree;
+    tree.Folder("A/B/C");
+    tree.Folder("D");
+    const Outcome outcome = Scan(tree);
+    EXPECT_THAT(outcome.found, ElementsAre("A", "A/B", "A/B/C", "D"));
+    EXPECT_THAT(outcome.failures, IsEmpty());
+}
+
+TEST(ScanEngineTest, EmptyRootYieldsNothing)
+{
+    TempTree tree;
+    EXPECT_THAT(Scan(tree).found, IsEmpty());
+}
+
+TEST(ScanEngineTest, FileAnywhereBelowKeepsEveryFolderAboveOut)
+{
+    TempTree tree;
+    tree.File("A/B/C/deep.txt");
+    tree.Folder("A/B/C/D/E");
+    tree.Folder("A/F");
+    tree.File("G/.hidden");           // hidden files count
+    tree.File(".hiddenfolder/H/x.txt"); // so do files in hidden folders
+    const Outcome outcome = Scan(tree);
+    EXPECT_THAT(outcome.found, ElementsAre("A/B/C/D", "A/B/C/D/E", "A/F"));
+}
+
+TEST(ScanEngineTest, ZeroByteRule)
+{
+    TempTree tree;
+    tree.File("Z/a", 0);
+    tree.File("Z/sub/b", 0);
+    tree.File("Mixed/a", 0);
+    tree.File("Mixed/b", 5);
+    tree.File("Deep/ok/a", 0);
+    tree.File("Deep/bad/b", 1);
+    tree.Folder("Empty");
+
+    EXPECT_THAT(Scan(tree, Options(true)).found, ElementsAre("Deep/ok", "Empty", "Z", "Z/sub"));
+    EXPECT_THAT(Scan(tree, Options(false)).found, ElementsAre("Empty"));
+}
+
+TEST(ScanEngineTest, HiddenFolderRule)
+{
+    TempTree tree;
+    tree.Folder(".h/inner");
+    tree.File(".z/a", 0); // a file directly in it: the hidden rule doesn't apply
+    tree.Folder("plain");
+
+    EXPECT_THAT(Scan(tree, Options(true, true, true)).found, ElementsAre(".h/inner", ".z", "plain"));
+    EXPECT_THAT(Scan(tree, Options(true, true, false)).found, ElementsAre(".h", ".h/inner", ".z", "plain"));
+    EXPECT_THAT(Scan(tree, Options(false, true, true)).found, ElementsAre(".h/inner", "plain"));
+}
+
+TEST(ScanEngineTest, IgnoreNamesMatchWholeNamesWithoutRegardToCase)
+{
+    TempTree tree;
+    tree.Folder("recycled/inside");
+    tree.Folder("RECYCLER");
+    tree.Folder("Recyclers");
+    tree.Folder("ÄRGER");
+    tree.Folder("$NtUninstallKB12345$");
+    const Outcome outcome =
+        Scan(tree, Options(true, true, false, {"Recycled", " RECYCLER", "NtUninstall", "ärger"}));
+    // " RECYCLER" keeps its blank, so RECYCLER itself is not ignored.
+    EXPECT_THAT(outcome.found, ElementsAre("$NtUninstallKB12345$", "recycled/inside", "RECYCLER", "Recyclers"));
+}
+
+TEST(ScanEngineTest, LinksAreNeverEnteredAndCountAsFiles)
+{
+    TempTree outside;
+    outside.Folder("far/away");
+    TempTree tree;
+    tree.Folder("loop/x");
+    tree.Link("..", "loop/back");             // a loop back up
+    tree.Link(outside.Root(), "out/there");   // a folder outside the root
+    tree.Link("nowhere", "dangling/broken");  // points at nothing
+    tree.Folder("clean");
+    const Outcome outcome = Scan(tree);
+    EXPECT_THAT(outcome.found, ElementsAre("clean", "loop/x"));
+    EXPECT_THAT(outcome.failures, IsEmpty());
+}
+
+TEST(ScanEngineTest, NestedAndRepeatedRootsListFoldersAgain)
+{
+    TempTree tree;
+    tree.Folder("A/B");
+    const Outcome outcome = Scan(tree, {tree.Root(), tree / "A", tree.Root() + "/"});
+    EXPECT_THAT(outcome.found, ElementsAre("A", "A/B", "A/B", "A", "A/B"));
+}
+
+TEST(ScanEngineTest, OddNamesAndOrder)
+{
+    TempTree tree;
+    for (const char* name : {"b", "B", "a", "C", "_x", "with space", "new\nline", "äa", "Äb", "Zz"})
+        tree.Folder(name);
+    const Outcome outcome = Scan(tree);
+    // Case-insensitive; "B" and "b" fold alike and fall back to their bytes.
+    EXPECT_THAT(outcome.found,
+                ElementsAre("_x", "a", "B", "b", "C", "new\nline", "with space", "Zz", "äa", "Äb"));
+}
+
+TEST(ScanEngineTest, SystemFoldersBelowAnyRootAreSkippedByPath)
+{
+    // Folders under /usr etc. can't be made here; what can be checked is that
+    // a folder merely named like one is not taken for it.
+    TempTree tree;
+    tree.Folder("usr");
+    tree.Folder("etc/x");
+    EXPECT_THAT(Scan(tree).found, ElementsAre("etc", "etc/x", "usr"));
+}
+
+TEST(ScanEngineTest, RootThatCannotBeOpenedIsReportedAndNextRootGoesOn)
+{
+    TempTree tree;
+    tree.Folder("A");
+    tree.File("file.txt");
+    const Outcome outcome = Scan(tree, {tree / "missing", tree / "file.txt", tree.Root()});
+    EXPECT_THAT(outcome.found, ElementsAre("A"));
+    ASSERT_EQ(outcome.failures.size(), 2u);
+    EXPECT_EQ(outcome.failures[0].path, tree / "missing");
+    EXPECT_EQ(outcome.failures[0].step, 122);
+    EXPECT_EQ(outcome.failures[0].description, std::strerror(ENOENT));
+    EXPECT_EQ(outcome.failures[1].path, tree / "file.txt");
+    EXPECT_EQ(outcome.failures[1].description, std::strerror(ENOTDIR));
+}
+
+TEST(ScanEngineTest, UnreadableFolderIsAFailureAndKeepsItsAncestorsOut)
+{
+    TempTree tree;
+    tree.Folder("P/Q/locked/inner");
+    tree.Folder("P/Q/sibling");
+    tree.Folder("P/R");
+    tree.Folder("S");
+    fakes::TracingFileSystem fs;
+    fs.FailListing(tree / "P/Q/locked", EACCES);
+    const Outcome outcome = Scan(tree, {tree.Root()}, Options(), 2, fs);
+    EXPECT_THAT(outcome.found, ElementsAre("P/Q/sibling", "P/R", "S"));
+    ASSERT_EQ(outcome.failures.size(), 1u);
+    EXPECT_EQ(outcome.failures[0].path, tree / "P/Q/locked");
+    EXPECT_EQ(outcome.failures[0].step, 112);
+    EXPECT_EQ(outcome.failures[0].description, std::strerror(EACCES));
+}
+
+TEST(ScanEngineTest, FolderThatCannotBeOpenedIsAFailureToo)
+{
+    TempTree tree;
+    tree.Folder("A/closed");
+    tree.Folder("B");
+    fakes::TracingFileSystem fs;
+    fs.FailOpening(tree / "A/closed", EACCES);
+    const Outcome outcome = Scan(tree, {tree.Root()}, Options(), 2, fs);
+    EXPECT_THAT(outcome.found, ElementsAre("B"));
+    ASSERT_EQ(outcome.failures.size(), 1u);
+    EXPECT_EQ(outcome.failures[0].path, tree / "A/closed");
+    EXPECT_EQ(outcome.failures[0].step, 112);
+}
+
+TEST(ScanEngineTest, UnreadableRootIsAFailureWithNoResults)
+{
+    TempTree tree;
+    tree.Folder("A");
+    fakes::TracingFileSystem fs;
+    fs.FailListing(tree.Root(), EIO);
+    const Outcome outcome = Scan(tree, {tree.Root()}, Options(), 2, fs);
+    EXPECT_THAT(outcome.found, IsEmpty());
+    ASSERT_EQ(outcome.failures.size(), 1u);
+    EXPECT_EQ(outcome.failures[0].step, 112);
+    EXPECT_EQ(outcome.failures[0].description, std::strerror(EIO));
+}
+
+TEST(ScanEngineTest, FolderSwappedForALinkIsNotEntered)
+{
+    // The listing says "folder" for a link, as if it had been swapped in after
+    // the listing: opening it must refuse, and it counts as a file.
+    TempTree outside;
+    outside.Folder("empty");
+    TempTree tree;
+    tree.Link(outside.Root(), "A/link");
+    tree.Folder("B");
+    fakes::TracingFileSystem fs;
+    fs.DisguiseType(EntryType::Link, EntryType::Folder);
+    const Outcome outcome = Scan(tree, {tree.Root()}, Options(), 2, fs);
+    EXPECT_THAT(outcome.found, ElementsAre("B"));
+    EXPECT_THAT(outcome.failures, IsEmpty());
+}
+
+TEST(ScanEngineTest, ListingWithoutTypesGivesTheSameResult)
+{
+    TempTree tree;
+    tree.File("Z/zero", 0);
+    tree.File("F/full", 3);
+    tree.Link("..", "L/loop");
+    tree.Folder("E/F");
+    fakes::TracingFileSystem fs;
+    for (EntryType type : {EntryType::Folder, EntryType::RegularFile, EntryType::Link})
+        fs.DisguiseType(type, EntryType::Unknown);
+    const Outcome outcome = Scan(tree, {tree.Root()}, Options(), 2, fs);
+    EXPECT_THAT(outcome.found, ElementsAre("E", "E/F", "Z"));
+}
+
+TEST(ScanEngineTest, SizesAreAskedOnlyWhileAFolderCouldStillBeAllZero)
+{
+    TempTree tree;
+    for (int i = 0; i < 20; ++i)
+        tree.File("Full/f" + std::to_string(i), 10);
+    tree.File("Odd/link-first", 10);
+    fakes::TracingFileSystem fs;
+    Scan(tree, {tree.Root()}, Options(), 1, fs);
+    // One size for "Full" (the first file settles it), one for "Odd".
+    EXPECT_LE(fs.Inspections(), 2u);
+}
+
+// Options change while results go out: the store's new ignore list applies
+// from the next folder judged.
+TEST(ScanEngineTest, OptionChangeTakesEffectAtTheNextFolder)
+{
+    TempTree tree;
+    tree.Folder("a");
+    tree.Folder("later");
+    tree.Folder("z/later");
+    MemorySettingsStore store;
+    SaveSetting(store, keys::Text1, "");
+    ScanOptionsSource source(store);
+    ScanEngine engine(NativeFileSystem(), source, 2);
+    Recorder recorder;
+    recorder.onFound = [&](const std::string&) { SaveSetting(store, keys::Text1, "x\r\nLATER"); };
+    const std::atomic<bool> stop{false};
+    engine.SearchEmptyFoldersinFolder(tree.Root(), recorder, stop);
+    EXPECT_THAT(recorder.found, ElementsAre(tree / "a", tree / "z"));
+}
+
+TEST(ScanEngineTest, StoredOptionsThatAreNotPlainNumbers)
+{
+    TempTree tree;
+    tree.Folder(".hidden");
+    tree.File("zero/a", 0);
+    const auto run = [&](std::string_view check1, std::string_view check3) {
+        MemorySettingsStore store;
+        SaveSetting(store, keys::Check1, check1);
+        SaveSetting(store, keys::Check3, check3);
+        ScanOptionsSource source(store);
+        ScanEngine engine(NativeFileSystem(), source, 1);
+        Recorder recorder;
+        const std::atomic<bool> stop{false};
+        engine.SearchEmptyFoldersinFolder(tree.Root(), recorder, stop);
+        return recorder.found.size();
+    };
+    EXPECT_EQ(run("1", "1"), 1u);     // zero reported, .hidden not
+    EXPECT_EQ(run(" 1 ", "2"), 2u);   // blanks allowed; Check3 2 is off
+    EXPECT_EQ(run("0.6", "0.6"), 1u); // rounds to 1 both
+    EXPECT_EQ(run("abc", "abc"), 2u); // defaults: Check1 on, Check3 off
+    EXPECT_EQ(run("0", "0"), 1u);
+}
+
+TEST(ScanEngineTest, StoredCheck2OfTwoTurnsTheSystemRuleOn)
+{
+    MemorySettingsStore store;
+    SaveSetting(store, keys::Check2, "2");
+    ScanOptionsSource source(store);
+    EXPECT_TRUE(source.Current().skipSystemFolders);
+}
+
+// A stop partway hands out a subset of the full result, in the same order,
+// and never a folder whose tree wasn't read.
+TEST(ScanEngineTest, StopInTheMiddle)
+{
+    TempTree tree;
+    for (int i = 0; i < 30; ++i) {
+        const std::string top = "t" + std::to_string(i);
+        tree.Folder(top + "/a/b");
+        tree.Folder(top + "/c");
+        if (i % 3 == 0)
+            tree.File(top + "/c/file");
+    }
+    const std::vector<std::string> full = Scan(tree).found;
+    ASSERT_FALSE(full.empty());
+
+    for (unsigned threads : {1u, 2u, 4u}) {
+        for (std::size_t after : {1u, 7u, 40u}) {
+            fakes::TracingFileSystem fs;
+            std::atomic<bool> stop{false};
+            std::atomic<std::size_t> seen{0};
+            fs.beforeListing = [&](const std::string&) {
+                if (++seen == after)
+                    stop = true;
+            };
+            ScanOptionsSource source(Options());
+            ScanEngine engine(fs, source, threads);
+            Recorder recorder;
+            engine.SearchEmptyFoldersinFolder(tree.Root(), recorder, stop);
+            EXPECT_LT(recorder.found.size(), full.size());
+            std::size_t at = 0;
+            for (const std::string& path : recorder.found) {
+                const std::string relative = path.substr(tree.Root().size() + 1);
+                while (at < full.size() && full[at] != relative)
+                    ++at;
+                ASSERT_LT(at, full.size()) << relative << " is not in the full result, or out of order";
+                ++at;
+            }
+            EXPECT_EQ(fs.OpenNow(), 0u) << "handles left open after a stop";
+        }
+    }
+}
+
+TEST(ScanEngineTest, StopFromTheListenerEndsTheOutput)
+{
+    TempTree tree;
+    tree.Folder("a");
+    tree.Folder("b");
+    tree.Folder("c");
+    ScanOptionsSource source(Options());
+    ScanEngine engine(NativeFileSystem(), source, 2);
+    std::atomic<bool> stop{false};
+    Recorder recorder;
+    recorder.onFound = [&](const std::string&) { stop = true; };
+    engine.ScanRoots({tree.Root(), tree.Root()}, recorder, stop);
+    EXPECT_THAT(recorder.found, ElementsAre(tree / "a"));
+}
+
+// A random tree scanned with one thread, several threads and a tight limit on
+// open handles gives one result, and the same as a plain recursive check.
+bool TreeQualifies(const std::filesystem::path& folder, bool zeroBytes)
+{
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.is_symlink())
+            return false;
+        if (entry.is_directory()) {
+            if (!TreeQualifies(entry.path(), zeroBytes))
+                return false;
+        } else if (!zeroBytes || !entry.is_regular_file() || entry.file_size() != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void Expected(const std::filesystem::path& folder, const std::string& relative, std::vector<std::string>& out)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.is_directory() && !entry.is_symlink())
+            names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        const std::string la = [&] { std::string s = a; for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c))); return s; }();
+        const std::string lb = [&] { std::string s = b; for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c))); return s; }();
+        return la != lb ? la < lb : a < b;
+    });
+    for (const std::string& name : names) {
+        const std::string path = relative.empty() ? name : relative + "/" + name;
+        if (TreeQualifies(folder / name, true))
+            out.push_back(path);
+        Expected(folder / name, path, out);
+    }
+}
+
+TEST(ScanEngineTest, RandomTreeSameResultWhateverTheThreadsAndHandleLimit)
+{
+    TempTree tree;
+    std::mt19937 random(12345);
+    std::vector<std::string> folders{""};
+    for (int i = 0; i < 600; ++i) {
+        const std::string parent = folders[random() % folders.size()];
+        const std::string name = std::string(1, "aBcDe"[random() % 5]) + std::to_string(random() % 50);
+        const std::string path = parent.empty() ? name : parent + "/" + name;
+        if (std::filesystem::exists(tree / path))
+            continue;
+        switch (random() % 6) {
+        case 0: tree.File(path, 0); break;
+        case 1: tree.File(path, 1 + random() % 3); break;
+        default:
+            tree.Folder(path);
+            folders.push_back(path);
+        }
+    }
+    std::vector<std::string> expected;
+    Expected(tree.Root(), "", expected);
+    ASSERT_GT(expected.size(), 20u);
+
+    EXPECT_EQ(Scan(tree, Options(), 1).found, expected);
+    EXPECT_EQ(Scan(tree, Options(), 4).found, expected);
+
+    for (std::size_t limit : {0u, 3u}) {
+        fakes::TracingFileSystem fs;
+        ScanOptionsSource source(Options());
+        ScanEngine engine(fs, source, 2);
+        engine.SetOpenFolderLimit(limit);
+        Recorder recorder;
+        const std::atomic<bool> stop{false};
+        engine.SearchEmptyFoldersinFolder(tree.Root(), recorder, stop);
+        ASSERT_EQ(recorder.found.size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            EXPECT_EQ(recorder.found[i], tree / expected[i]);
+        // The root, one folder being read and one being opened per thread,
+        // plus the pending ones allowed.
+        EXPECT_LE(fs.MostOpenAtOnce(), 1 + 2 * 2 + limit + 2);
+        EXPECT_EQ(fs.OpenNow(), 0u);
+    }
+}
+
+TEST(ScanEngineTest, ProgressCountsEveryFolderRead)
+{
+    TempTree tree;
+    for (int i = 0; i < 300; ++i)
+        tree.Folder("f" + std::to_string(i) + "/g");
+    ScanOptionsSource source(Options());
+    ScanEngine engine(NativeFileSystem(), source, 2);
+    Recorder recorder;
+    ScanProgress progress;
+    const std::atomic<bool> stop{false};
+    engine.SearchEmptyFoldersinFolder(tree.Root(), recorder, stop, &progress);
+    EXPECT_EQ(progress.FoldersRead(), 601u);
+    EXPECT_EQ(progress.CurrentPath().rfind(tree.Root(), 0), 0u);
+}
+
+TEST(CheckFolderTreeTest, JudgesTheWholeTree)
+{
+    TempTree tree;
+    tree.Folder("empty/a/b");
+    tree.File("deep/a/b/c/file.txt");
+    tree.File("zero/a/z", 0);
+    tree.Link("..", "linked/up");
+    tree.Folder("locked/inner");
+    FileSystem& fs = NativeFileSystem();
+
+    EXPECT_TRUE(CheckFolderTree(fs, tree / "empty", false).qualifies);
+    EXPECT_FALSE(CheckFolderTree(fs, tree / "deep", true).qualifies);
+    EXPECT_TRUE(CheckFolderTree(fs, tree / "zero", true).qualifies);
+    EXPECT_FALSE(CheckFolderTree(fs, tree / "zero", false).qualifies);
+    EXPECT_FALSE(CheckFolderTree(fs, tree / "linked", true).qualifies);
+
+    fakes::TracingFileSystem failing;
+    failing.FailListing(tree / "locked/inner", EACCES);
+    const TreeCheck locked = CheckFolderTree(failing, tree / "locked", true);
+    EXPECT_FALSE(locked.qualifies);
+    EXPECT_EQ(locked.error, std::strerror(EACCES));
+
+    const TreeCheck missing = CheckFolderTree(fs, tree / "missing", true);
+    EXPECT_FALSE(missing.qualifies);
+    EXPECT_EQ(missing.error, std::strerror(ENOENT));
+}
+
+TEST(CheckFolderTreeTest, RefusesALinkInTheFoldersPlace)
+{
+    TempTree tree;
+    tree.Folder("real");
+    tree.Link("real", "swapped");
+    const TreeCheck check = CheckFolderTree(NativeFileSystem(), tree / "swapped", true);
+    EXPECT_FALSE(check.qualifies);
+    EXPECT_FALSE(check.error.empty());
+}
+
+} // namespace
+} // namespace hm
