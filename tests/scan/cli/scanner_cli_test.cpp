@@ -1,0 +1,442 @@
+#include "scan/cli/scanner_cli.h"
+
+#include "cli_test_tree.h"
+#include "platform/filesystem.h"
+#include "settings/memory_settings_store.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+
+namespace hm::cli {
+namespace {
+
+using Action = ScannerCommand::Action;
+using Names = std::vector<std::string>;
+using hm::testing::CliTestTree;
+
+// A stream in memory that a test reads back after the run.
+class MemoryStream {
+public:
+    MemoryStream() : file_(::open_memstream(&data_, &size_)) {}
+    ~MemoryStream()
+    {
+        if (file_)
+            std::fclose(file_);
+        std::free(data_);
+    }
+    std::FILE* File() const { return file_; }
+    std::string Text()
+    {
+        std::fflush(file_);
+        return std::string(data_, size_);
+    }
+
+private:
+    char* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::FILE* file_;
+};
+
+// The machine's file system, except that listing the folders named in
+// failing gives EACCES: what an unreadable folder looks like to a scan, even
+// when the tests run as root.
+class FailingListFileSystem final : public FileSystem {
+public:
+    explicit FailingListFileSystem(std::string failing) : failing_(std::move(failing)) {}
+
+    int OpenFolder(const std::string& path, bool followLink, Handle& folder) override
+    {
+        const int error = inner_.OpenFolder(path, followLink, folder);
+        if (error == 0)
+            Remember(folder, path.size() > 1 && path.back() == '/' ? path.substr(0, path.size() - 1) : path);
+        return error;
+    }
+    int OpenSubfolder(Handle parent, std::string_view name, Handle& folder) override
+    {
+        const int error = inner_.OpenSubfolder(parent, name, folder);
+        if (error == 0)
+            Remember(folder, PathOf(parent) + "/" + std::string(name));
+        return error;
+    }
+    int ListFolder(Handle folder, FolderEntryVisitor& visitor) override
+    {
+        if (PathOf(folder) == failing_)
+            return EACCES;
+        return inner_.ListFolder(folder, visitor);
+    }
+    int Inspect(Handle folder, std::string_view name, EntryInfo& info) override
+    {
+        return inner_.Inspect(folder, name, info);
+    }
+    void CloseFolder(Handle folder) override
+    {
+        {
+            std::lock_guard lock(mutex_);
+            paths_.erase(folder);
+        }
+        inner_.CloseFolder(folder);
+    }
+    std::string DescribeError(int error) const override { return inner_.DescribeError(error); }
+
+private:
+    void Remember(Handle folder, std::string path)
+    {
+        std::lock_guard lock(mutex_);
+        paths_[folder] = std::move(path);
+    }
+    std::string PathOf(Handle folder)
+    {
+        std::lock_guard lock(mutex_);
+        auto it = paths_.find(folder);
+        return it == paths_.end() ? std::string() : it->second;
+    }
+
+    FileSystem& inner_ = NativeFileSystem();
+    std::string failing_;
+    std::mutex mutex_;
+    std::map<Handle, std::string> paths_;
+};
+
+std::string Quote(const std::string& text)
+{
+    std::string quoted(1, '\'');
+    quoted.append(text).push_back('\'');
+    return quoted;
+}
+
+struct RunResult {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+RunResult RunCli(const Names& args, FileSystem& fileSystem = NativeFileSystem(),
+              const SettingsStore* store = nullptr, int* storeOpened = nullptr)
+{
+    MemoryStream out;
+    MemoryStream err;
+    ScannerIo io;
+    io.out = out.File();
+    io.err = err.File();
+    auto factory = [&]() -> std::unique_ptr<SettingsStore> {
+        if (storeOpened)
+            ++*storeOpened;
+        auto copy = std::make_unique<MemorySettingsStore>();
+        if (store) {
+            for (auto key : {keys::Check1, keys::Check2, keys::Check3, keys::Text1}) {
+                const std::string missing = "\x01missing";
+                const std::string value = GetSetting(*store, key, missing);
+                if (value != missing)
+                    SaveSetting(*copy, key, value);
+            }
+        }
+        return copy;
+    };
+    RunResult result;
+    result.status = RunScanner(args, fileSystem, factory, io);
+    result.out = out.Text();
+    result.err = err.Text();
+    return result;
+}
+
+// --- arguments ---------------------------------------------------------------
+
+TEST(ScannerArguments, OptionsAndRootsInOrder)
+{
+    const ScannerCommand command = ParseScannerArguments(
+        {"--zero-byte=off", "/a", "--skip-system=on", "-0", "b/", "--ignore-hidden=on", "--defaults",
+         "--ignore-names=list.txt", "/a"});
+    ASSERT_EQ(command.action, Action::Scan) << command.error;
+    EXPECT_EQ(command.zeroByte, false);
+    EXPECT_EQ(command.skipSystem, true);
+    EXPECT_EQ(command.ignoreHidden, true);
+    EXPECT_TRUE(command.nullTerminated);
+    EXPECT_TRUE(command.useDefaults);
+    EXPECT_EQ(command.ignoreNamesFile, "list.txt");
+    EXPECT_EQ(command.roots, (Names{"/a", "b/", "/a"}));
+}
+
+TEST(ScannerArguments, NothingGivenMeansNoOverride)
+{
+    const ScannerCommand command = ParseScannerArguments({"root"});
+    ASSERT_EQ(command.action, Action::Scan);
+    EXPECT_FALSE(command.zeroByte.has_value());
+    EXPECT_FALSE(command.skipSystem.has_value());
+    EXPECT_FALSE(command.ignoreHidden.has_value());
+    EXPECT_FALSE(command.ignoreNamesFile.has_value());
+    EXPECT_FALSE(command.useDefaults);
+    EXPECT_FALSE(command.nullTerminated);
+}
+
+TEST(ScannerArguments, LaterSwitchWins)
+{
+    const ScannerCommand command = ParseScannerArguments({"--zero-byte=on", "--zero-byte=off", "r"});
+    EXPECT_EQ(command.zeroByte, false);
+}
+
+TEST(ScannerArguments, DoubleDashEndsOptions)
+{
+    const ScannerCommand command = ParseScannerArguments({"--null", "--", "-0", "--help", "-"});
+    ASSERT_EQ(command.action, Action::Scan);
+    EXPECT_TRUE(command.nullTerminated);
+    EXPECT_EQ(command.roots, (Names{"-0", "--help", "-"}));
+}
+
+TEST(ScannerArguments, HelpAndVersionNeedNoRoot)
+{
+    EXPECT_EQ(ParseScannerArguments({"--help"}).action, Action::Help);
+    EXPECT_EQ(ParseScannerArguments({"-h"}).action, Action::Help);
+    EXPECT_EQ(ParseScannerArguments({"--version"}).action, Action::Version);
+    EXPECT_EQ(ParseScannerArguments({"root", "--help", "--bogus"}).action, Action::Help);
+}
+
+TEST(ScannerArguments, BadUsage)
+{
+    for (const Names& args : {Names{}, Names{"-0"}, Names{"--bogus", "r"}, Names{"-x", "r"},
+                              Names{"--zero-byte", "r"}, Names{"--zero-byte=", "r"}, Names{"--zero-byte=yes", "r"},
+                              Names{"--skip-system=ON", "r"}, Names{"--ignore-hidden=1", "r"},
+                              Names{"--ignore-names", "r"}, Names{"--ignore-names=", "r"},
+                              Names{"--null=on", "r"}, Names{"--zero-bytes=on", "r"}}) {
+        const ScannerCommand command = ParseScannerArguments(args);
+        EXPECT_EQ(command.action, Action::BadUsage) << ::testing::PrintToString(args);
+        EXPECT_FALSE(command.error.empty());
+    }
+}
+
+// --- ignore-names files -------------------------------------------------------
+
+TEST(SplitNameLines, LinesOfAFile)
+{
+    EXPECT_EQ(SplitNameLines("a\nb\n"), (Names{"a", "b"}));
+    EXPECT_EQ(SplitNameLines("a\r\nb"), (Names{"a", "b"}));
+    EXPECT_EQ(SplitNameLines("\n\r\n\na\n\n"), (Names{"a"}));
+    EXPECT_EQ(SplitNameLines(" lead\ttrail \n"), (Names{" lead\ttrail "}));
+    // Only one CR at the end of a line goes; a CR inside a name stays.
+    EXPECT_EQ(SplitNameLines("a\r\r\nb\rc"), (Names{"a\r", "b\rc"}));
+    EXPECT_TRUE(SplitNameLines("").empty());
+}
+
+TEST(ReadWholeFile, ReadsBytesAndSaysWhyNot)
+{
+    CliTestTree tree;
+    tree.File("names", std::string("x\0y\n", 4));
+    std::string error;
+    EXPECT_EQ(ReadWholeFile(tree.Path("names"), error), std::string("x\0y\n", 4));
+    EXPECT_FALSE(ReadWholeFile(tree.Path("missing"), error).has_value());
+    EXPECT_FALSE(error.empty());
+    tree.Folder("dir");
+    error.clear();
+    EXPECT_FALSE(ReadWholeFile(tree.Path("dir"), error).has_value());
+    EXPECT_FALSE(error.empty());
+}
+
+// --- roots --------------------------------------------------------------------
+
+TEST(CheckRoot, OnlyRealReadableFolders)
+{
+    CliTestTree tree;
+    tree.Folder("dir");
+    tree.File("file");
+    tree.Link("link", "dir");
+    tree.Link("dangling", "nowhere");
+    EXPECT_EQ(CheckRoot(tree.Path("dir")), "");
+    EXPECT_EQ(CheckRoot(tree.Path("dir/")), "");
+    EXPECT_EQ(CheckRoot("/"), "");
+    EXPECT_NE(CheckRoot(tree.Path("file")).find("not a folder"), std::string::npos);
+    EXPECT_NE(CheckRoot(tree.Path("missing")).find(std::strerror(ENOENT)), std::string::npos);
+    EXPECT_NE(CheckRoot(tree.Path("link")).find("symbolic link"), std::string::npos);
+    // The trailing slash must not make the link look like the folder.
+    EXPECT_NE(CheckRoot(tree.Path("link/")).find("symbolic link"), std::string::npos);
+    EXPECT_NE(CheckRoot(tree.Path("link//")).find("symbolic link"), std::string::npos);
+    EXPECT_NE(CheckRoot(tree.Path("dangling")).find("symbolic link"), std::string::npos);
+    EXPECT_NE(CheckRoot(""), "");
+}
+
+// --- options ------------------------------------------------------------------
+
+TEST(ResolveOptions, DefaultsNeverOpenTheStore)
+{
+    ScannerCommand command;
+    command.useDefaults = true;
+    int opened = 0;
+    const ScanOptions options = ResolveOptions(
+        command, [&] { ++opened; return std::unique_ptr<SettingsStore>(new MemorySettingsStore()); }, nullptr);
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(options.ignoreNames, ScanOptions::Defaults().ignoreNames);
+    EXPECT_TRUE(options.zeroByteFilesCountAsEmpty);
+}
+
+TEST(ResolveOptions, OverridesApplyOnTopOfTheStore)
+{
+    auto factory = [] {
+        auto store = std::make_unique<MemorySettingsStore>();
+        SaveSetting(*store, keys::Check1, "0");
+        SaveSetting(*store, keys::Check2, "0");
+        SaveSetting(*store, keys::Check3, "1");
+        SaveSetting(*store, keys::Text1, "one\r\ntwo");
+        return std::unique_ptr<SettingsStore>(std::move(store));
+    };
+    ScannerCommand command;
+    ScanOptions options = ResolveOptions(command, factory, nullptr);
+    EXPECT_FALSE(options.zeroByteFilesCountAsEmpty);
+    EXPECT_FALSE(options.skipSystemFolders);
+    EXPECT_TRUE(options.ignoreHiddenFolders);
+    EXPECT_EQ(options.ignoreNames, (Names{"one", "two"}));
+
+    command.zeroByte = true;
+    command.ignoreHidden = false;
+    const Names fromFile{"three"};
+    options = ResolveOptions(command, factory, &fromFile);
+    EXPECT_TRUE(options.zeroByteFilesCountAsEmpty);
+    EXPECT_FALSE(options.skipSystemFolders); // not overridden: still the store's
+    EXPECT_FALSE(options.ignoreHiddenFolders);
+    EXPECT_EQ(options.ignoreNames, fromFile);
+
+    // An empty file clears the list.
+    const Names none;
+    EXPECT_TRUE(ResolveOptions(command, factory, &none).ignoreNames.empty());
+}
+
+// --- whole runs -----------------------------------------------------------------
+
+TEST(RunScanner, PrintsTheResultInOrder)
+{
+    CliTestTree tree;
+    tree.MakeStandardTree();
+    RunResult result = RunCli({"--defaults", tree.Root()});
+    EXPECT_EQ(result.status, kExitOk) << result.err;
+    EXPECT_EQ(result.out, tree.StandardResult('\n'));
+    EXPECT_EQ(result.err, "");
+
+    result = RunCli({"--defaults", "-0", tree.Root() + "/"});
+    EXPECT_EQ(result.status, kExitOk);
+    EXPECT_EQ(result.out, tree.StandardResult('\0'));
+}
+
+TEST(RunScanner, StoreIsReadUnlessDefaultsAreAsked)
+{
+    CliTestTree tree;
+    tree.Folder(".hidden");
+    tree.Folder("shown");
+    MemorySettingsStore store;
+    SaveSetting(store, keys::Check3, "1");
+    int opened = 0;
+    RunResult result = RunCli({tree.Root()}, NativeFileSystem(), &store, &opened);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(result.out, tree.Path("shown") + "\n");
+
+    result = RunCli({"--ignore-hidden=off", tree.Root()}, NativeFileSystem(), &store);
+    EXPECT_EQ(result.out, tree.Path(".hidden") + "\n" + tree.Path("shown") + "\n");
+
+    opened = 0;
+    result = RunCli({"--defaults", tree.Root()}, NativeFileSystem(), &store, &opened);
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(result.out, tree.Path(".hidden") + "\n" + tree.Path("shown") + "\n");
+}
+
+TEST(RunScanner, IgnoreNamesFileReplacesTheList)
+{
+    CliTestTree tree;
+    tree.Folder("RECYCLER");
+    tree.Folder("Cache");
+    tree.Folder(" lead");
+    tree.Folder("lead");
+    CliTestTree other; // the list file lives outside the scanned tree
+    other.File("names.txt", "cache\r\n\n lead\n");
+    const RunResult result = RunCli({"--defaults", "--ignore-names=" + other.Path("names.txt"), tree.Root()});
+    EXPECT_EQ(result.status, kExitOk) << result.err;
+    // RECYCLER is no longer ignored; "Cache" matches without regard to case;
+    // " lead" matches only the name with the blank.
+    EXPECT_EQ(result.out, tree.Path("lead") + "\n" + tree.Path("RECYCLER") + "\n");
+}
+
+TEST(RunScanner, UnreadableIgnoreNamesFileIsBadUsage)
+{
+    CliTestTree tree;
+    const RunResult result = RunCli({"--defaults", "--ignore-names=" + tree.Path("none.txt"), tree.Root()});
+    EXPECT_EQ(result.status, kExitUsage);
+    EXPECT_NE(result.err.find("none.txt"), std::string::npos) << result.err;
+    EXPECT_EQ(result.out, "");
+}
+
+TEST(RunScanner, EveryRootIsCheckedBeforeAnyScan)
+{
+    CliTestTree tree;
+    tree.Folder("good/empty");
+    tree.File("file");
+    const RunResult result = RunCli({"--defaults", tree.Path("good"), tree.Path("file"), tree.Path("missing")});
+    EXPECT_EQ(result.status, kExitUsage);
+    EXPECT_EQ(result.out, "");
+    const std::string fileMessage = Quote(tree.Path("file")) + ": not a folder";
+    const std::string missingMessage = Quote(tree.Path("missing"));
+    EXPECT_NE(result.err.find(fileMessage), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(missingMessage), std::string::npos) << result.err;
+}
+
+TEST(RunScanner, UnreadableFolderIsNamedAndGivesStatusOne)
+{
+    CliTestTree tree;
+    tree.Folder("top/locked/inner");
+    tree.Folder("top/fine");
+    tree.Folder("other");
+    FailingListFileSystem fileSystem(tree.Path("top/locked"));
+    const RunResult result = RunCli({"--defaults", tree.Root()}, fileSystem);
+    EXPECT_EQ(result.status, kExitSomeFailed);
+    EXPECT_EQ(result.err, "hollowmere-scan: cannot read '" + tree.Path("top/locked") + "': " +
+                              std::strerror(EACCES) + "\n");
+    // Neither the folder nor the one above it can be shown to be empty.
+    EXPECT_EQ(result.out, tree.Path("other") + "\n" + tree.Path("top/fine") + "\n");
+}
+
+TEST(RunScanner, UsageMessagesGoToStandardError)
+{
+    RunResult result = RunCli({"--frobnicate", "/"});
+    EXPECT_EQ(result.status, kExitUsage);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err.rfind("hollowmere-scan: unknown option '--frobnicate'", 0), 0u) << result.err;
+    EXPECT_NE(result.err.find("--help"), std::string::npos);
+
+    result = RunCli({"--version"});
+    EXPECT_EQ(result.status, kExitOk);
+    EXPECT_EQ(result.out, VersionText());
+    EXPECT_EQ(result.out.rfind("hollowmere-scan ", 0), 0u);
+
+    result = RunCli({"--help"});
+    EXPECT_EQ(result.status, kExitOk);
+    EXPECT_EQ(result.out, HelpText());
+    EXPECT_NE(result.out.find("--ignore-names=FILE"), std::string::npos);
+}
+
+TEST(RunScanner, ManyResultsAreAllPrinted)
+{
+    // Several buffers' worth of output: the same 300 folders below 30 roots.
+    CliTestTree tree;
+    const std::string longName(240, 'n');
+    std::string once;
+    for (int i = 0; i < 300; ++i) {
+        char prefix[16];
+        std::snprintf(prefix, sizeof prefix, "%03d", i);
+        tree.Folder(prefix + longName);
+        once += tree.Path(prefix + longName) + "\n";
+    }
+    Names args{"--defaults"};
+    std::string expected;
+    for (int i = 0; i < 30; ++i) {
+        args.push_back(tree.Root());
+        expected += once;
+    }
+    ASSERT_GT(expected.size(), 2u << 20);
+    const RunResult result = RunCli(args);
+    EXPECT_EQ(result.status, kExitOk);
+    EXPECT_EQ(result.out.size(), expected.size());
+    EXPECT_TRUE(result.out == expected);
+}
+
+} // namespace
+} // namespace hm::cli

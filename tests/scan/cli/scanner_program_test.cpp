@@ -1,0 +1,207 @@
+// The built hollowmere-scan program, run as a user would run it.
+
+#include "cli_test_tree.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using hm::testing::CliTestTree;
+
+struct ProgramRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Runs the scanner with the given arguments and XDG_CONFIG_HOME pointing at
+// configHome, so no test ever reads the real user's settings. Standard
+// output and error go to files, so neither is a terminal.
+ProgramRun RunProgram(const std::vector<std::string>& args, const std::string& configHome)
+{
+    CliTestTree capture;
+    const std::string outPath = capture.Path("out");
+    const std::string errPath = capture.Path("err");
+
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        if (std::string_view(*e).rfind("XDG_CONFIG_HOME=", 0) != 0)
+            env.emplace_back(*e);
+    }
+    env.push_back("XDG_CONFIG_HOME=" + configHome);
+    std::vector<char*> envp;
+    for (std::string& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    std::vector<std::string> argStrings{HOLLOWMERE_SCAN_PROGRAM};
+    argStrings.insert(argStrings.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : argStrings)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = 0;
+    ProgramRun run;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        ADD_FAILURE() << "cannot start " << argv[0];
+        return run;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.out = ReadFile(outPath);
+    run.err = ReadFile(errPath);
+    return run;
+}
+
+class ScannerProgram : public ::testing::Test {
+protected:
+    ProgramRun Run(const std::vector<std::string>& args) { return RunProgram(args, config_.Root()); }
+    void Store(const std::string& iniText) { config_.File("Quillfern.ini", iniText); }
+
+    CliTestTree tree_;
+    CliTestTree config_;
+};
+
+TEST_F(ScannerProgram, PrintsTheResultOneALine)
+{
+    tree_.MakeStandardTree();
+    const ProgramRun run = Run({"--defaults", tree_.Root()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, tree_.StandardResult('\n'));
+    EXPECT_EQ(run.err, ""); // no progress line when standard error is no terminal
+}
+
+TEST_F(ScannerProgram, NullEndsEachPathSoNewlinesInNamesSurvive)
+{
+    tree_.MakeStandardTree();
+    for (const char* flag : {"-0", "--null"}) {
+        const ProgramRun run = Run({flag, "--defaults", tree_.Root()});
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out, tree_.StandardResult('\0')) << flag;
+        EXPECT_NE(run.out.find(tree_.Path("new\nline") + '\0'), std::string::npos);
+    }
+}
+
+TEST_F(ScannerProgram, RootsInTheOrderGivenAndRepeatedRootsTwice)
+{
+    tree_.Folder("one/x");
+    tree_.Folder("two/y");
+    const ProgramRun run = Run({"--defaults", tree_.Path("two"), tree_.Path("one"), tree_.Path("two/")});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, tree_.Path("two/y") + "\n" + tree_.Path("one/x") + "\n" + tree_.Path("two/y") + "\n");
+}
+
+TEST_F(ScannerProgram, SwitchesOverrideTheBuiltInOptions)
+{
+    tree_.MakeStandardTree();
+    const ProgramRun run = Run({"--defaults", "--zero-byte=off", "--ignore-hidden=on", tree_.Root()});
+    EXPECT_EQ(run.status, 0);
+    const std::string expected = tree_.Path("a") + "\n" + tree_.Path("a/b") + "\n" + tree_.Path("a/b/c") + "\n" +
+                                 tree_.Path("full/e") + "\n" + tree_.Path("new\nline") + "\n" +
+                                 tree_.Path("RECYCLER/inner") + "\n";
+    EXPECT_EQ(run.out, expected);
+}
+
+TEST_F(ScannerProgram, ReadsTheDesktopProgramsSettings)
+{
+    tree_.Folder(".hidden");
+    tree_.Folder("Temp");
+    tree_.Folder("kept");
+    Store("[Hollowmere]\nCheck3=1\nText1=temp\n");
+    ProgramRun run = Run({tree_.Root()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, tree_.Path("kept") + "\n");
+
+    // Overrides apply on top of what was read; --defaults reads nothing.
+    run = Run({"--ignore-hidden=off", tree_.Root()});
+    EXPECT_EQ(run.out, tree_.Path(".hidden") + "\n" + tree_.Path("kept") + "\n");
+    run = Run({"--defaults", tree_.Root()});
+    EXPECT_EQ(run.out, tree_.Path(".hidden") + "\n" + tree_.Path("kept") + "\n" + tree_.Path("Temp") + "\n");
+}
+
+TEST_F(ScannerProgram, BadUsageExitsWithTwo)
+{
+    tree_.File("file");
+    tree_.Folder("dir");
+    tree_.Link("link", "dir");
+
+    ProgramRun run = Run({"--bogus", tree_.Root()});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("unknown option '--bogus'"), std::string::npos) << run.err;
+
+    run = Run({"--defaults"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("no folder"), std::string::npos) << run.err;
+
+    run = Run({"--defaults", tree_.Path("missing")});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find(tree_.Path("missing")), std::string::npos) << run.err;
+
+    run = Run({"--defaults", tree_.Path("file")});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("not a folder"), std::string::npos) << run.err;
+
+    run = Run({"--defaults", tree_.Path("link")});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("symbolic link"), std::string::npos) << run.err;
+
+    run = Run({"--defaults", "--ignore-names=" + tree_.Path("missing.txt"), tree_.Root()});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+}
+
+TEST_F(ScannerProgram, UnlistableFolderExitsWithOne)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads every folder; the unit tests cover this through a failing listing";
+    tree_.Folder("locked/inner");
+    tree_.Folder("open");
+    ASSERT_EQ(::chmod(tree_.Path("locked").c_str(), 0), 0);
+    const ProgramRun run = Run({"--defaults", tree_.Root()});
+    ::chmod(tree_.Path("locked").c_str(), 0700);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("cannot read '" + tree_.Path("locked") + "'"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, tree_.Path("open") + "\n");
+}
+
+TEST_F(ScannerProgram, VersionAndHelp)
+{
+    ProgramRun run = Run({"--version"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, std::string("hollowmere-scan ") + HOLLOWMERE_PROJECT_VERSION + "\n");
+
+    run = Run({"--help"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out.rfind("Usage: hollowmere-scan [OPTIONS] ROOT...", 0), 0u) << run.out;
+}
+
+} // namespace
