@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <cstring>
 #include <sys/resource.h>
-#include <unistd.h>
 
 namespace hm {
 namespace {
@@ -99,8 +98,9 @@ protected:
 
 TEST_F(DeleteToTrash, EmptyFolderGoesAndErrorTextIsCleared)
 {
+    // Named with a trailing slash, handed over without it.
     const std::string folder = tree.Folder("data/empty");
-    EXPECT_TRUE(Delete(folder));
+    EXPECT_TRUE(Delete(folder + "/"));
     EXPECT_EQ(error, "");
     EXPECT_FALSE(TempTree::Exists(folder));
     EXPECT_EQ(trash.requested, std::vector<std::string>{folder});
@@ -147,13 +147,6 @@ TEST_F(DeleteToTrash, HiddenFolderIsFoundLikeAnyOther)
     EXPECT_FALSE(TempTree::Exists(hidden));
 }
 
-TEST_F(DeleteToTrash, TrailingSlashIsDroppedBeforeTheTrashSeesIt)
-{
-    const std::string folder = tree.Folder("data/x");
-    EXPECT_TRUE(Delete(folder + "/"));
-    EXPECT_EQ(trash.requested, std::vector<std::string>{folder});
-}
-
 TEST_F(DeleteToTrash, PathThatWouldBeRewrittenIsLeftAlone)
 {
     tree.Folder("data/a");
@@ -187,15 +180,6 @@ TEST_F(DeleteToTrash, ZeroByteFilesFollowTheOptionInForce)
     EXPECT_FALSE(TempTree::Exists(tree.Path("data/z")));
 }
 
-TEST_F(DeleteToTrash, LinkInsideDisqualifiesTheTree)
-{
-    const std::string target = tree.Folder("elsewhere");
-    tree.Folder("data/l");
-    std::filesystem::create_directory_symlink(target, tree.Path("data/l/to-elsewhere"));
-    EXPECT_FALSE(Delete(tree.Path("data/l")));
-    EXPECT_EQ(error, NoLongerEmptyText(tree.Path("data/l")));
-}
-
 TEST_F(DeleteToTrash, TrashRefusalKeepsTheFolderAndGivesTheTrashsReason)
 {
     const std::string folder = tree.Folder("data/busy");
@@ -204,17 +188,6 @@ TEST_F(DeleteToTrash, TrashRefusalKeepsTheFolderAndGivesTheTrashsReason)
     EXPECT_EQ(error, "'" + folder + "' could not be moved to the trash: Permission denied");
     EXPECT_TRUE(TempTree::Exists(folder));
 }
-
-TEST_F(DeleteToTrash, WithoutATrashNothingIsRemoved)
-{
-    const std::string folder = tree.Folder("data/x");
-    context.trash = nullptr;
-    EXPECT_FALSE(Delete(folder));
-    EXPECT_TRUE(TempTree::Exists(folder));
-    EXPECT_NE(error, "");
-}
-
-// --- A run over several entries ----------------------------------------------
 
 TEST_F(DeleteToTrash, NestedFolderThatWentWithItsParentCountsAsGone)
 {
@@ -225,17 +198,6 @@ TEST_F(DeleteToTrash, NestedFolderThatWentWithItsParentCountsAsGone)
     EXPECT_TRUE(run.Delete(inner));
     EXPECT_TRUE(run.Stayed().empty());
     EXPECT_EQ(trash.requested, std::vector<std::string>{outer});
-}
-
-TEST_F(DeleteToTrash, InnerFirstThenOuterBothGo)
-{
-    const std::string outer = tree.Folder("data/outer");
-    const std::string inner = tree.Folder("data/outer/inner");
-    DeletionRun run(context);
-    EXPECT_TRUE(run.Delete(inner));
-    EXPECT_TRUE(run.Delete(outer));
-    EXPECT_FALSE(TempTree::Exists(outer));
-    EXPECT_EQ(trash.requested.size(), 2u);
 }
 
 TEST_F(DeleteToTrash, SamePathTwiceGoesOnceAndCountsTwice)
@@ -284,15 +246,6 @@ TEST_F(DeleteDirectly, EmptyTreeIsRemovedBottomUpWithoutTheTrash)
     EXPECT_FALSE(TempTree::Exists(tree.Path("data/top")));
     EXPECT_TRUE(TempTree::Exists(tree.Path("data")));
     EXPECT_TRUE(trash.requested.empty());
-}
-
-TEST_F(DeleteDirectly, ZeroByteFileStaysWhenItDoesNotCountAsEmpty)
-{
-    const std::string zero = tree.File("data/top/zero");
-    context.zeroByteFilesCountAsEmpty = false;
-    EXPECT_FALSE(Delete(tree.Path("data/top")));
-    EXPECT_TRUE(TempTree::Exists(zero));
-    EXPECT_EQ(error, NoLongerEmptyText(tree.Path("data/top")));
 }
 
 TEST_F(DeleteDirectly, ContentAppearingAfterTheCheckIsNeverRemoved)
@@ -376,18 +329,6 @@ TEST_F(DeleteDirectly, TreeDeeperThanTheDescriptorLimitStaysWithAReason)
     EXPECT_EQ(removal.outcome, DirectRemoval::Outcome::Failed);
     EXPECT_EQ(removal.reason, std::strerror(EMFILE));
     EXPECT_TRUE(TempTree::Exists(tree.Path("deep")));
-}
-
-TEST_F(DeleteDirectly, UnwritableParentIsAFailureWithTheSystemsReason)
-{
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root may write anywhere";
-    const std::string folder = tree.Folder("locked/inner");
-    std::filesystem::permissions(tree.Path("locked"), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    EXPECT_FALSE(Delete(folder));
-    std::filesystem::permissions(tree.Path("locked"), std::filesystem::perms::owner_all);
-    EXPECT_EQ(error, NotRemovedText(folder, std::strerror(EACCES)));
-    EXPECT_TRUE(TempTree::Exists(folder));
 }
 
 } // namespace

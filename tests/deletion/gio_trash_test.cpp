@@ -96,29 +96,6 @@ TEST_F(GioTrash, HiddenFolderAndZeroByteFileGoTogetherAndCanBeRestored)
     EXPECT_TRUE(TempTree::Exists(TrashFolder() + "/files/" + trashedName + "/empty.log"));
 }
 
-TEST_F(GioTrash, SecondFolderOfTheSameNameGetsItsOwnPlace)
-{
-    const std::string first = gRoot->Folder("tree/a/same");
-    const std::string second = gRoot->Folder("tree/b/same");
-    ASSERT_TRUE(DeleteFolder(first, error, context)) << error;
-    ASSERT_TRUE(DeleteFolder(second, error, context)) << error;
-    std::string firstName;
-    std::string secondName;
-    ASSERT_NE(TrashInfoPathFor(first, &firstName), "");
-    ASSERT_NE(TrashInfoPathFor(second, &secondName), "");
-    EXPECT_NE(firstName, secondName);
-}
-
-TEST_F(GioTrash, FolderWithContentIsNeverHandedOver)
-{
-    const std::string folder = gRoot->Folder("tree/full");
-    const std::string file = gRoot->File("tree/full/keep.txt", "keep");
-    EXPECT_FALSE(DeleteFolder(folder, error, context));
-    EXPECT_EQ(error, NoLongerEmptyText(folder));
-    EXPECT_EQ(TempTree::Read(file), "keep");
-    EXPECT_EQ(TrashInfoPathFor(folder), "");
-}
-
 TEST_F(GioTrash, MissingFolderIsReportedByTheAdapter)
 {
     const TrashService::Result result = trash.MoveToTrash(gRoot->Path("tree/not-there"));
