@@ -1,0 +1,518 @@
+#include "mainwindow/main_window.h"
+
+#include "mainwindow/error_report.h"
+#include "mainwindow/folder_entry.h"
+#include "mainwindow/walk_failures.h"
+#include "platform/browser.h"
+#include "platform/filesystem.h"
+#include "platform/folder_picker.h"
+#include "platform/message_box.h"
+#include "platform/qt_list_model.h"
+#include "platform/random.h"
+#include "presentation/app_icon.h"
+#include "presentation/splash.h"
+#include "presentation/window_helpers.h"
+#include "settings/options.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeView>
+#include <QUrl>
+
+#include <cmath>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace hm {
+
+std::atomic<bool> StopScan{false};
+QString SavedScanCaption;
+
+// Collects what the walk hands out on its thread until the window takes it.
+class ScanCollector final : public ScanListener {
+public:
+    void FolderFound(const std::string& path) override
+    {
+        std::lock_guard lock(mutex_);
+        found_.push_back(ListModel::Item{path, true});
+    }
+    void ScanFailed(const ScanFailure& failure) override
+    {
+        std::lock_guard lock(mutex_);
+        failures_.push_back(failure);
+    }
+    std::vector<ListModel::Item> TakeFound()
+    {
+        std::lock_guard lock(mutex_);
+        return std::exchange(found_, {});
+    }
+    std::vector<ScanFailure> TakeFailures()
+    {
+        std::lock_guard lock(mutex_);
+        return std::exchange(failures_, {});
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<ListModel::Item> found_;
+    std::vector<ScanFailure> failures_;
+};
+
+namespace {
+
+// Positions and sizes of the controls in twips: left, top, width, height.
+struct Placement {
+    const char* name;
+    int left, top, width, height;
+    const char* caption;
+};
+
+// In tab order.
+constexpr Placement kLayout[] = {
+    {"ListView1", 120, 120, 7800, 1440, nullptr},
+    {"PushButton6", 120, 1650, 3840, 405, "Add One Folder"},
+    {"PushButton1", 4080, 1650, 3840, 405, "Load List Of Folders From File"},
+    {"PushButton7", 120, 2160, 3840, 405, "Clear List"},
+    {"ListView2", 120, 3645, 7800, 2640, nullptr},
+    {"PushButton4", 120, 3150, 7800, 405, kScanCaption},
+    {"PushButton2", 120, 6375, 3840, 405, "Check All"},
+    {"PushButton3", 4080, 6375, 3840, 405, "Uncheck All"},
+    {"PushButton5", 4080, 6885, 3840, 405, "Send Checked To Recycle Bin"},
+    {"PushButton8", 120, 2655, 7800, 405, "Settings"},
+    {"PushButton9", 120, 6885, 3840, 405, "Clear List"},
+    {"PushButton10", 4080, 2160, 3840, 405, "Load Sample/Example Folders"},
+    {"PushButton11", 120, 7395, 3840, 405, "Save As Text File"},
+    {"PushButton12", 4080, 7395, 3840, 405, "Copy To Clipboard"},
+};
+
+constexpr int kClientWidthTwips = 8040;
+constexpr int kClientHeightTwips = 7920;
+
+QFont ListFont()
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSize(9);
+    font.setBold(true);
+    return font;
+}
+
+QFont ButtonFont()
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(11.25);
+    font.setBold(true);
+    return font;
+}
+
+QTreeView* MakeList(QWidget* parent, QtListModel* model)
+{
+    auto* view = new QTreeView(parent);
+    view->setModel(model);
+    view->setRootIsDecorated(false);
+    view->setUniformRowHeights(true);
+    view->setItemsExpandable(false);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    view->header()->setStretchLastSection(false);
+    view->header()->setSectionsMovable(false);
+    // No column is shown until start-up adds it.
+    view->setHeaderHidden(true);
+    view->setFont(ListFont());
+    view->header()->setFont(ListFont());
+    view->setMouseTracking(true);
+    return view;
+}
+
+} // namespace
+
+Form1::Form1(Services services, QString programFolder, FileSystem* fileSystem, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                          Qt::CustomizeWindowHint),
+      services_(services),
+      programFolder_(programFolder.isEmpty() ? ProgramFolder() : std::move(programFolder)),
+      fileSystem_(fileSystem ? fileSystem : &NativeFileSystem())
+{
+    setObjectName(QStringLiteral("Form1"));
+    BuildControls();
+
+    drainTimer_ = new QTimer(this);
+    drainTimer_->setInterval(50);
+
+    walk_ = [this](const std::string& root, ScanListener& listener, const std::atomic<bool>& stop,
+                   ScanProgress& progress) {
+        // Options are read from the store as the walk goes, so a change in the
+        // settings dialog during a run takes effect from the next folder.
+        ScanOptionsSource options(*services_.settings);
+        ScanEngine engine(*fileSystem_, options);
+        engine.SearchEmptyFoldersinFolder(root, listener, stop, &progress);
+    };
+
+    connect(button(2), &QPushButton::clicked, this, &Form1::PushButton2_Click);
+    connect(button(3), &QPushButton::clicked, this, &Form1::PushButton3_Click);
+    connect(button(4), &QPushButton::clicked, this, &Form1::PushButton4_Click);
+    connect(button(6), &QPushButton::clicked, this, &Form1::PushButton6_Click);
+    connect(button(7), &QPushButton::clicked, this, &Form1::PushButton7_Click);
+    connect(button(9), &QPushButton::clicked, this, &Form1::PushButton9_Click);
+
+    listView1_->installEventFilter(this);
+    InstallPointerFeedback(this, {listView1_->viewport(), listView2_->viewport()});
+}
+
+Form1::~Form1() = default;
+
+void Form1::BuildControls()
+{
+    setFixedSize(Twips(kClientWidthTwips), Twips(kClientHeightTwips));
+    setFont(ListFont());
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    rootsModel_ = new QtListModel(roots_, false, this);
+    resultsModel_ = new QtListModel(results_, true, this);
+
+    QWidget* previous = nullptr;
+    for (const Placement& p : kLayout) {
+        QWidget* control = nullptr;
+        const QString name = QString::fromLatin1(p.name);
+        if (name == QLatin1String("ListView1")) {
+            control = listView1_ = MakeList(this, rootsModel_);
+        } else if (name == QLatin1String("ListView2")) {
+            control = listView2_ = MakeList(this, resultsModel_);
+        } else {
+            auto* b = new QPushButton(QString::fromLatin1(p.caption), this);
+            b->setFont(ButtonFont());
+            b->setAutoDefault(false);
+            b->setMouseTracking(true);
+            const int number = name.mid(QStringLiteral("PushButton").size()).toInt();
+            buttons_.at(static_cast<std::size_t>(number - 1)) = b;
+            control = b;
+        }
+        control->setObjectName(name);
+        control->setGeometry(Twips(p.left), Twips(p.top), Twips(p.width), Twips(p.height));
+        control->setFocusPolicy(Qt::StrongFocus);
+        if (previous)
+            QWidget::setTabOrder(previous, control);
+        previous = control;
+    }
+}
+
+QPushButton* Form1::button(int number) const
+{
+    if (number < 1 || number > static_cast<int>(buttons_.size()))
+        return nullptr;
+    return buttons_[static_cast<std::size_t>(number - 1)];
+}
+
+// ---------------------------------------------------------------- start-up
+
+void Form1::Form_Load()
+{
+    ApplySkin(this, programFolder_);
+    CenterForm(this);
+    LoadHandCursor(this, programFolder_);
+    ShowHomePageAtRandom();
+    SplashShow(*services_.settings, programFolder_);
+    setWindowTitle(QString::fromLatin1(kProductName));
+    setWindowIcon(ApplicationIcon());
+
+    listView1_->setHeaderHidden(false);
+    rootsModel_->SetHeaderText(QString::fromLatin1(kFoldersHeader));
+    listView1_->setColumnWidth(0, Twips(kColumnWidthTwips));
+    listView2_->setHeaderHidden(false);
+    resultsModel_->SetHeaderText(QString::fromLatin1(kResultsHeader));
+    listView2_->setColumnWidth(0, Twips(kColumnWidthTwips));
+
+    CreateSampleFolders();
+}
+
+void Form1::ShowHomePageAtRandom()
+{
+    services_.random->SeedFromTimeOfDay();
+    const double r = services_.random->Draw();
+    const int k = static_cast<int>(std::floor(r * 100.0)) + 1;
+    if (k == 7)
+        services_.browser->Open(QUrl(QString::fromLatin1(kHomePage)));
+}
+
+void Form1::CreateSampleFolders()
+{
+    for (const char* name : {"This one is empty 1", "This one is empty 2"}) {
+        const QString path = programFolder_ + QStringLiteral("/Samples/") + QString::fromLatin1(name);
+        // One level only: "Samples" is expected to be there. A failure (no
+        // Samples, read-only folder, a file in the way) is skipped; start-up
+        // goes on without the sample.
+        if (!QFileInfo(path).isDir())
+            QDir().mkdir(path);
+    }
+}
+
+// ---------------------------------------------------------- folders to scan
+
+void Form1::PushButton6_Click()
+{
+    NumberedHandler h(*services_.messages, this, QStringLiteral("Form1"), QStringLiteral("PushButton6_Click"));
+    const PathStyle style = fileSystem_->Style();
+    std::string candidate;
+    h.Step(100, [&] {
+        candidate = FolderCandidate(
+            services_.folderPicker->ChooseFolder(this, QString::fromLatin1(kSelectFolderPrompt)).toStdString(),
+            style);
+    });
+    bool cancelled = true;
+    if (!h.Step(102, [&] { cancelled = IsCancelledCandidate(candidate, style); }) || cancelled)
+        return;
+    bool network = true;
+    if (!h.Step(104, [&] { network = IsNetworkPath(candidate, style); }) || network) {
+        h.Step(106, [&] { roots_.Add(candidate); });
+        return;
+    }
+    h.Step(108, [&] { roots_.Add(RepairRoot(candidate, style)); });
+}
+
+void Form1::PushButton7_Click()
+{
+    if (scanRunning_)
+        return;
+    NumberedHandler h(*services_.messages, this, QStringLiteral("Form1"), QStringLiteral("PushButton7_Click"));
+    h.Step(100, [&] { roots_.Clear(); });
+}
+
+bool Form1::ListView1_KeyDown(int key, Qt::KeyboardModifiers /*shift: not looked at*/)
+{
+    if (key != Qt::Key_Delete)
+        return false;
+    // The run reads this list; removing an entry under it waits for its end.
+    if (scanRunning_)
+        return true;
+    const QModelIndexList selected = listView1_->selectionModel()->selectedRows();
+    if (selected.isEmpty())
+        return true;
+    const int row = selected.first().row();
+    if (roots_.IsValidPosition(static_cast<std::size_t>(row) + 1))
+        roots_.Remove(static_cast<std::size_t>(row) + 1);
+    return true;
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == listView1_ && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (ListView1_KeyDown(key->key(), key->modifiers()))
+            return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// -------------------------------------------------------------- result list
+
+void Form1::PushButton2_Click()
+{
+    if (scanRunning_)
+        return;
+    NumberedHandler h(*services_.messages, this, QStringLiteral("Form1"), QStringLiteral("PushButton2_Click"));
+    std::size_t n = 0;
+    if (!h.Step(100, [&] { n = results_.Count(); }))
+        return;
+    // Every entry in one change, so the view repaints once however long the list.
+    if (n > 0)
+        h.Step(102, [&] { results_.SetAllChecked(true); });
+}
+
+void Form1::PushButton3_Click()
+{
+    if (scanRunning_)
+        return;
+    NumberedHandler h(*services_.messages, this, QStringLiteral("Form1"), QStringLiteral("PushButton3_Click"));
+    std::size_t n = 0;
+    if (!h.Step(100, [&] { n = results_.Count(); }))
+        return;
+    if (n > 0)
+        h.Step(102, [&] { results_.SetAllChecked(false); });
+}
+
+void Form1::PushButton9_Click()
+{
+    if (scanRunning_)
+        return;
+    NumberedHandler h(*services_.messages, this, QStringLiteral("Form1"), QStringLiteral("PushButton9_Click"));
+    h.Step(100, [&] { results_.Clear(); });
+}
+
+// ----------------------------------------------------------------- scan run
+
+void Form1::SetRunCommandsEnabled(bool enabled)
+{
+    // The commands that would change a list the run reads or fills.
+    for (int number : {7, 9, 2, 3, 1, 10, 6, 5})
+        button(number)->setEnabled(enabled);
+}
+
+void Form1::DrainFound(ScanCollector& collector, ScanProgress& progress)
+{
+    std::vector<ListModel::Item> found = collector.TakeFound();
+    if (!found.empty())
+        results_.Append(std::move(found));
+    const std::string current = progress.CurrentPath();
+    if (!current.empty())
+        rootsModel_->SetHeaderText(QString::fromLatin1(kSearchingPrefix) + QString::fromStdString(current));
+}
+
+void Form1::WalkRoot(const std::string& root, ScanCollector& collector, ScanProgress& progress)
+{
+    rootsModel_->SetHeaderText(QString::fromLatin1(kSearchingPrefix) + QString::fromStdString(root));
+
+    QEventLoop loop;
+    std::atomic<bool> finished{false};
+    std::exception_ptr failure;
+    std::thread worker([&] {
+        try {
+            walk_(root, collector, StopScan, progress);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        finished.store(true);
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+
+    const QMetaObject::Connection drain =
+        connect(drainTimer_, &QTimer::timeout, this, [&] { DrainFound(collector, progress); });
+    drainTimer_->start();
+    // The window keeps handling its events (Stop among them) while the root is walked.
+    if (!finished.load())
+        loop.exec();
+    worker.join();
+    drainTimer_->stop();
+    disconnect(drain);
+    DrainFound(collector, progress);
+
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void Form1::PushButton4_Click()
+{
+    NumberedHandler h(*services_.messages, this, QStringLiteral("Form1"), QStringLiteral("PushButton4_Click"));
+    QPushButton* start = button(4);
+
+    bool isStop = false;
+    h.Step(100, [&] { isStop = start->text() == QLatin1String(kStopCaption); });
+    if (isStop) {
+        h.Step(150, [&] { start->setText(SavedScanCaption); });
+        h.Step(152, [&] { StopScan = true; });
+        return;
+    }
+    // A stopped run shows the designed caption again before it has finished;
+    // a second run must not start inside it.
+    if (scanRunning_)
+        return;
+
+    scanRunning_ = true;
+    struct RunEnd {
+        Form1* window;
+        bool commandsDisabled = false;
+        ~RunEnd()
+        {
+            if (commandsDisabled)
+                window->SetRunCommandsEnabled(true);
+            window->scanRunning_ = false;
+        }
+    } runEnd{this};
+
+    h.Step(102, [&] { SavedScanCaption = start->text(); });
+    h.Step(104, [&] { start->setText(QString::fromLatin1(kStopCaption)); });
+    h.Step(106, [&] { StopScan = false; });
+    bool noRoots = true;
+    if (!h.Step(108, [&] { noRoots = roots_.Count() == 0; }) || noRoots) {
+        h.Step(144, [&] {
+            services_.messages->Inform(this, QString::fromLatin1(kApplicationTitle), QString::fromLatin1(kNoFoldersMessage));
+        });
+        h.Step(146, [&] { start->setText(SavedScanCaption); });
+        h.Step(148, [&] { StopScan = true; });
+        return;
+    }
+
+    SetRunCommandsEnabled(false);
+    runEnd.commandsDisabled = true;
+    emit ScanStarted();
+
+    h.Step(110, [&] { results_.Clear(); });
+    std::optional<ScanCollector> collector;
+    std::optional<ScanProgress> progress;
+    h.Step(112, [&] {
+        collector.emplace();
+        progress.emplace();
+    });
+    // The roots as they stand now; the list can't change during the run.
+    std::vector<std::string> rootList;
+    h.Step(114, [&] {
+        rootList.reserve(roots_.Count());
+        for (const ListModel::Item& item : roots_.Items())
+            rootList.push_back(item.text);
+    });
+
+    std::vector<ScanFailure> walkFailures;
+    for (const std::string& root : rootList) {
+        h.Step(116, [&] { QCoreApplication::processEvents(); });
+        bool stop = true;
+        if (!h.Step(118, [&] { stop = StopScan.load(); }) || stop || closing_)
+            break;
+        h.Step(124, [&] { WalkRoot(root, *collector, *progress); });
+        // A root that could not be opened is reported at its turn; the failures
+        // inside the walk wait for one report at the end.
+        for (ScanFailure& failure : collector->TakeFailures()) {
+            if (failure.step == kStepOpenRoot) {
+                if (!closing_)
+                    ShowErrorReport(*services_.messages, this, QString::fromStdString(FailureLine(failure)),
+                                    QStringLiteral("Form1"), QStringLiteral("PushButton4_Click"), kStepOpenRoot);
+            } else {
+                walkFailures.push_back(std::move(failure));
+            }
+        }
+    }
+
+    h.Step(128, [&] { rootsModel_->SetHeaderText(QString::fromLatin1(kFoldersHeader)); });
+    // The walk hands out final results; here the last of them reach the list.
+    h.Step(130, [&] {
+        if (collector)
+            results_.Append(collector->TakeFound());
+    });
+    if (!walkFailures.empty() && !closing_)
+        ShowErrorReport(*services_.messages, this, QString::fromStdString(WalkFailureDescription(walkFailures)),
+                        QStringLiteral("modSearch"), QStringLiteral("SearchEmptyFoldersinFolder"), kStepListFolder);
+    if (!closing_)
+        h.Step(138, [&] {
+            services_.messages->Inform(this, QString::fromLatin1(kApplicationTitle), QString::fromLatin1(kDoneMessage));
+        });
+    h.Step(140, [&] { start->setText(SavedScanCaption); });
+    h.Step(142, [&] { StopScan = true; });
+    emit ScanEnded();
+}
+
+void Form1::closeEvent(QCloseEvent* event)
+{
+    // Closing ends the program at once: a running walk unwinds, and nothing
+    // more is shown.
+    if (scanRunning_) {
+        closing_ = true;
+        StopScan = true;
+    }
+    QWidget::closeEvent(event);
+}
+
+} // namespace hm

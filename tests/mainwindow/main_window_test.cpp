@@ -1,0 +1,459 @@
+#include "mainwindow/main_window.h"
+
+#include "fakes/fake_services.h"
+#include "platform/qt_list_model.h"
+#include "presentation/window_helpers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+
+#include <memory>
+
+using hm::Form1;
+using hm::Twips;
+using hm::fakes::FakeServices;
+
+namespace {
+
+// A window over fakes and a program folder of its own, with "Samples" in it.
+struct Fixture {
+    QTemporaryDir program;
+    FakeServices fakes;
+    std::unique_ptr<Form1> window;
+
+    explicit Fixture(bool withSamples = true)
+    {
+        if (withSamples)
+            QDir(program.path()).mkdir(QStringLiteral("Samples"));
+        window = std::make_unique<Form1>(fakes.services(), program.path());
+    }
+    QString Sample(int n) const
+    {
+        return program.path() + QStringLiteral("/Samples/This one is empty ") + QString::number(n);
+    }
+};
+
+std::vector<std::string> Texts(const hm::ListModel& list)
+{
+    std::vector<std::string> texts;
+    for (const auto& item : list.Items())
+        texts.push_back(item.text);
+    return texts;
+}
+
+void MoveOver(QWidget* widget)
+{
+    const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
+    QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &move);
+}
+
+} // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void windowIsFixedWhiteAndMinimisable();
+    void layoutMatchesTheDesign_data();
+    void layoutMatchesTheDesign();
+    void tabOrderFollowsTheDesign();
+    void fontsOfListsAndButtons();
+    void noColumnBeforeStartUp();
+    void startUpSetsCaptionAndColumns();
+    void startUpCreatesSampleFoldersOnce();
+    void startUpLeavesAFileInTheWayAlone();
+    void startUpWithoutSamplesFolderCreatesNothing();
+    void homePageOpensOnlyForSeven_data();
+    void homePageOpensOnlyForSeven();
+    void addOneFolderForms();
+    void addOneFolderCancelChangesNothing();
+    void deleteKeyRemovesTheSelectedEntry_data();
+    void deleteKeyRemovesTheSelectedEntry();
+    void deleteKeyWithoutSelectionDoesNothing();
+    void clearListsTouchOnlyTheirOwnList();
+    void checkAndUncheckAll();
+    void countsBeyondSixteenBits();
+    void pointerFeedbackNeverReplacesTheHourglass();
+};
+
+void MainWindowTest::initTestCase()
+{
+    QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
+}
+
+void MainWindowTest::windowIsFixedWhiteAndMinimisable()
+{
+    Fixture f;
+    Form1& w = *f.window;
+    QCOMPARE(w.objectName(), QStringLiteral("Form1"));
+    QCOMPARE(w.minimumSize(), QSize(536, 528));
+    QCOMPARE(w.maximumSize(), QSize(536, 528));
+    const Qt::WindowFlags flags = w.windowFlags();
+    QVERIFY(flags & Qt::WindowMinimizeButtonHint);
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QVERIFY(flags & Qt::CustomizeWindowHint);
+    QCOMPARE(w.palette().color(QPalette::Window), QColor(Qt::white));
+    QVERIFY(w.autoFillBackground());
+}
+
+void MainWindowTest::layoutMatchesTheDesign_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("twips");
+    QTest::addColumn<QString>("caption");
+    auto row = [](const char* name, int l, int t, int w, int h, const char* caption) {
+        QTest::newRow(name) << QString::fromLatin1(name) << QRect(l, t, w, h) << QString::fromLatin1(caption);
+    };
+    row("ListView1", 120, 120, 7800, 1440, "");
+    row("PushButton6", 120, 1650, 3840, 405, "Add One Folder");
+    row("PushButton1", 4080, 1650, 3840, 405, "Load List Of Folders From File");
+    row("PushButton7", 120, 2160, 3840, 405, "Clear List");
+    row("ListView2", 120, 3645, 7800, 2640, "");
+    row("PushButton4", 120, 3150, 7800, 405, "Start Scanning For Empty Folders ");
+    row("PushButton2", 120, 6375, 3840, 405, "Check All");
+    row("PushButton3", 4080, 6375, 3840, 405, "Uncheck All");
+    row("PushButton5", 4080, 6885, 3840, 405, "Send Checked To Recycle Bin");
+    row("PushButton8", 120, 2655, 7800, 405, "Settings");
+    row("PushButton9", 120, 6885, 3840, 405, "Clear List");
+    row("PushButton10", 4080, 2160, 3840, 405, "Load Sample/Example Folders");
+    row("PushButton11", 120, 7395, 3840, 405, "Save As Text File");
+    row("PushButton12", 4080, 7395, 3840, 405, "Copy To Clipboard");
+}
+
+void MainWindowTest::layoutMatchesTheDesign()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, twips);
+    QFETCH(QString, caption);
+    Fixture f;
+    auto* control = f.window->findChild<QWidget*>(name);
+    QVERIFY(control);
+    QCOMPARE(control->parentWidget(), f.window.get());
+    QCOMPARE(control->geometry(),
+             QRect(Twips(twips.x()), Twips(twips.y()), Twips(twips.width()), Twips(twips.height())));
+    if (auto* b = qobject_cast<QPushButton*>(control)) {
+        QCOMPARE(b->text(), caption);
+        QCOMPARE(f.window->button(name.mid(10).toInt()), b);
+    } else {
+        QVERIFY(qobject_cast<QTreeView*>(control));
+    }
+}
+
+void MainWindowTest::tabOrderFollowsTheDesign()
+{
+    Fixture f;
+    const QStringList order = {"ListView1",   "PushButton6", "PushButton1",  "PushButton7", "ListView2",
+                               "PushButton4", "PushButton2", "PushButton3",  "PushButton5", "PushButton8",
+                               "PushButton9", "PushButton10", "PushButton11", "PushButton12"};
+    QWidget* current = f.window->findChild<QWidget*>(order.first());
+    for (int i = 1; i < order.size(); ++i) {
+        // The next widget in the chain that takes tab focus.
+        QWidget* next = current->nextInFocusChain();
+        while (next && !(next->focusPolicy() & Qt::TabFocus))
+            next = next->nextInFocusChain();
+        QVERIFY(next);
+        QCOMPARE(next->objectName(), order.at(i));
+        current = next;
+    }
+    QCOMPARE(f.window->button(4)->text().size(), 33);
+}
+
+void MainWindowTest::fontsOfListsAndButtons()
+{
+    Fixture f;
+    for (QTreeView* list : {f.window->listView1(), f.window->listView2()}) {
+        QCOMPARE(list->font().family(), QStringLiteral("Arial"));
+        QCOMPARE(list->font().pointSizeF(), 9.0);
+        QVERIFY(list->font().bold());
+    }
+    for (int n = 1; n <= 12; ++n) {
+        const QFont font = f.window->button(n)->font();
+        QCOMPARE(font.family(), QStringLiteral("Arial"));
+        QCOMPARE(font.pointSizeF(), 11.25);
+        QVERIFY(font.bold());
+    }
+}
+
+void MainWindowTest::noColumnBeforeStartUp()
+{
+    Fixture f;
+    QVERIFY(f.window->listView1()->isHeaderHidden());
+    QVERIFY(f.window->listView2()->isHeaderHidden());
+    QCOMPARE(f.window->rootsModel().HeaderText(), QString());
+    QVERIFY(!QFileInfo::exists(f.Sample(1)));
+}
+
+void MainWindowTest::startUpSetsCaptionAndColumns()
+{
+    Fixture f;
+    f.window->Form_Load();
+    Form1& w = *f.window;
+    QCOMPARE(w.windowTitle(), QStringLiteral("Hollowmere"));
+    QVERIFY(!w.windowIcon().isNull());
+    QVERIFY(!w.listView1()->isHeaderHidden());
+    QVERIFY(!w.listView2()->isHeaderHidden());
+    QCOMPARE(w.listView1()->model()->headerData(0, Qt::Horizontal).toString(),
+             QStringLiteral("Folders To Scan For Empty Folders"));
+    QCOMPARE(w.listView2()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Empty Folders"));
+    QCOMPARE(w.listView1()->columnWidth(0), Twips(7000));
+    QCOMPARE(w.listView2()->columnWidth(0), Twips(7000));
+    QCOMPARE(w.listView1()->model()->columnCount(), 1);
+    // Both lists start empty, nothing is shown, and without a skin file the window stays white.
+    QCOMPARE(w.roots().Count(), std::size_t(0));
+    QCOMPARE(w.results().Count(), std::size_t(0));
+    QVERIFY(f.fakes.messages.messages.empty());
+    QCOMPARE(w.palette().color(QPalette::Window), QColor(Qt::white));
+}
+
+void MainWindowTest::startUpCreatesSampleFoldersOnce()
+{
+    Fixture f;
+    f.window->Form_Load();
+    QVERIFY(QFileInfo(f.Sample(1)).isDir());
+    QVERIFY(QFileInfo(f.Sample(2)).isDir());
+
+    // Present folders are left as they are, content included.
+    QFile marker(f.Sample(1) + QStringLiteral("/keep.txt"));
+    QVERIFY(marker.open(QIODevice::WriteOnly));
+    marker.write("x");
+    marker.close();
+    QVERIFY(QDir(f.Sample(2)).removeRecursively());
+
+    Form1 second(f.fakes.services(), f.program.path());
+    second.Form_Load();
+    QVERIFY(QFileInfo(f.Sample(2)).isDir());
+    QVERIFY(QFileInfo::exists(f.Sample(1) + QStringLiteral("/keep.txt")));
+    QCOMPARE(QDir(f.program.path() + QStringLiteral("/Samples")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(),
+             2);
+    QVERIFY(f.fakes.messages.messages.empty());
+}
+
+void MainWindowTest::startUpLeavesAFileInTheWayAlone()
+{
+    Fixture f;
+    QFile inTheWay(f.Sample(1));
+    QVERIFY(inTheWay.open(QIODevice::WriteOnly));
+    inTheWay.write("not a folder");
+    inTheWay.close();
+
+    f.window->Form_Load();
+    QVERIFY(QFileInfo(f.Sample(1)).isFile());
+    QCOMPARE(QFileInfo(f.Sample(1)).size(), qint64(12));
+    QVERIFY(QFileInfo(f.Sample(2)).isDir());
+    QVERIFY(f.fakes.messages.messages.empty());
+    QCOMPARE(f.window->windowTitle(), QStringLiteral("Hollowmere"));
+}
+
+void MainWindowTest::startUpWithoutSamplesFolderCreatesNothing()
+{
+    Fixture f(false);
+    f.window->Form_Load();
+    // One level only: without "Samples" the samples are skipped silently.
+    QVERIFY(!QFileInfo::exists(f.program.path() + QStringLiteral("/Samples")));
+    QVERIFY(f.fakes.messages.messages.empty());
+    QCOMPARE(f.window->listView2()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Empty Folders"));
+}
+
+void MainWindowTest::homePageOpensOnlyForSeven_data()
+{
+    QTest::addColumn<double>("draw");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("0.06 gives 7") << 0.06 << true;
+    QTest::newRow("0.0699 gives 7") << 0.0699 << true;
+    QTest::newRow("0.07 gives 8") << 0.07 << false;
+    QTest::newRow("0.0599 gives 6") << 0.0599 << false;
+    QTest::newRow("0 gives 1") << 0.0 << false;
+    QTest::newRow("0.9999 gives 100") << 0.9999 << false;
+}
+
+void MainWindowTest::homePageOpensOnlyForSeven()
+{
+    QFETCH(double, draw);
+    QFETCH(bool, opens);
+    Fixture f;
+    f.fakes.random.values = {draw};
+    f.window->Form_Load();
+    QCOMPARE(f.fakes.random.seeds, 1);
+    QCOMPARE(f.fakes.random.draws, 1);
+    if (opens) {
+        QCOMPARE(f.fakes.browser.opened.size(), 1);
+        QCOMPARE(f.fakes.browser.opened.first(), QUrl(QStringLiteral("https://quillfern.net/hollowmere")));
+    } else {
+        QVERIFY(f.fakes.browser.opened.isEmpty());
+    }
+}
+
+void MainWindowTest::addOneFolderForms()
+{
+    Fixture f;
+    f.fakes.folderPicker.answers = {QStringLiteral("/x/y"), QStringLiteral("/"), QStringLiteral("/x/y"),
+                                    QStringLiteral("/a b/c")};
+    for (int i = 0; i < 4; ++i)
+        f.window->button(6)->click();
+    QCOMPARE(Texts(f.window->roots()), (std::vector<std::string>{"/x/y/", "/", "/x/y/", "/a b/c/"}));
+    QCOMPARE(f.fakes.folderPicker.prompts.first(), QStringLiteral("Select Folder"));
+    QCOMPARE(f.fakes.folderPicker.owners.first(), f.window.get());
+    QCOMPARE(f.window->rootsModel().rowCount(), 4);
+    QVERIFY(f.fakes.messages.messages.empty());
+    // The result list is not touched.
+    QCOMPARE(f.window->results().Count(), std::size_t(0));
+}
+
+void MainWindowTest::addOneFolderCancelChangesNothing()
+{
+    Fixture f;
+    f.window->roots().Add("/kept/");
+    f.fakes.folderPicker.answers = {QString()};
+    f.window->button(6)->click();
+    QCOMPARE(Texts(f.window->roots()), (std::vector<std::string>{"/kept/"}));
+    QCOMPARE(f.fakes.folderPicker.prompts.size(), 1);
+    QVERIFY(f.fakes.messages.messages.empty());
+}
+
+void MainWindowTest::deleteKeyRemovesTheSelectedEntry_data()
+{
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("plain") << int(Qt::NoModifier);
+    QTest::newRow("shift") << int(Qt::ShiftModifier);
+    QTest::newRow("ctrl") << int(Qt::ControlModifier);
+    QTest::newRow("alt") << int(Qt::AltModifier);
+    QTest::newRow("ctrl+shift") << int(Qt::ControlModifier | Qt::ShiftModifier);
+}
+
+void MainWindowTest::deleteKeyRemovesTheSelectedEntry()
+{
+    QFETCH(int, modifiers);
+    Fixture f;
+    for (const char* t : {"/a/", "/b/", "/c/"})
+        f.window->roots().Add(t);
+    QTreeView* list = f.window->listView1();
+    list->selectionModel()->select(list->model()->index(1, 0), QItemSelectionModel::ClearAndSelect);
+
+    // Another key passes through and removes nothing.
+    QTest::keyClick(list, Qt::Key_Backspace, Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(f.window->roots().Count(), std::size_t(3));
+
+    QTest::keyClick(list, Qt::Key_Delete, Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(Texts(f.window->roots()), (std::vector<std::string>{"/a/", "/c/"}));
+    QVERIFY(f.fakes.messages.messages.empty());
+}
+
+void MainWindowTest::deleteKeyWithoutSelectionDoesNothing()
+{
+    Fixture f;
+    QTreeView* list = f.window->listView1();
+    QTest::keyClick(list, Qt::Key_Delete); // empty list
+    f.window->roots().Add("/a/");
+    f.window->roots().Add("/b/");
+    list->clearSelection();
+    QTest::keyClick(list, Qt::Key_Delete);
+    QCOMPARE(Texts(f.window->roots()), (std::vector<std::string>{"/a/", "/b/"}));
+    QVERIFY(f.fakes.messages.messages.empty());
+    // The key on the result list is no command.
+    f.window->results().Add("/r", true);
+    f.window->listView2()->selectionModel()->select(f.window->listView2()->model()->index(0, 0),
+                                                    QItemSelectionModel::ClearAndSelect);
+    QTest::keyClick(f.window->listView2(), Qt::Key_Delete);
+    QCOMPARE(f.window->results().Count(), std::size_t(1));
+}
+
+void MainWindowTest::clearListsTouchOnlyTheirOwnList()
+{
+    Fixture f;
+    f.window->roots().Add("/a/");
+    f.window->roots().Add("/a/");
+    f.window->results().Add("/a/x", true);
+    f.window->button(7)->click();
+    QCOMPARE(f.window->roots().Count(), std::size_t(0));
+    QCOMPARE(f.window->results().Count(), std::size_t(1));
+
+    f.window->roots().Add("/b/");
+    f.window->button(9)->click();
+    QCOMPARE(f.window->results().Count(), std::size_t(0));
+    QCOMPARE(Texts(f.window->roots()), (std::vector<std::string>{"/b/"}));
+    // On empty lists both do nothing and say nothing.
+    f.window->button(9)->click();
+    f.window->button(7)->click();
+    f.window->button(7)->click();
+    QCOMPARE(f.window->roots().Count(), std::size_t(0));
+    QVERIFY(f.fakes.messages.messages.empty());
+}
+
+void MainWindowTest::checkAndUncheckAll()
+{
+    Fixture f;
+    hm::ListModel& results = f.window->results();
+    results.Add("/d", true);
+    results.Add("/d", false);
+    results.Add("/e", false);
+    QSignalSpy changed(&f.window->resultsModel(), &QAbstractItemModel::dataChanged);
+
+    f.window->button(2)->click();
+    for (std::size_t i = 1; i <= 3; ++i)
+        QVERIFY(results.Checked(i));
+    QCOMPARE(changed.count(), 1);
+
+    f.window->button(3)->click();
+    for (std::size_t i = 1; i <= 3; ++i)
+        QVERIFY(!results.Checked(i));
+    QCOMPARE(changed.count(), 2);
+    QCOMPARE(f.window->roots().Count(), std::size_t(0));
+
+    // Empty list: nothing happens, nothing is shown.
+    results.Clear();
+    f.window->button(2)->click();
+    f.window->button(3)->click();
+    QCOMPARE(changed.count(), 2);
+    QVERIFY(f.fakes.messages.messages.empty());
+}
+
+void MainWindowTest::countsBeyondSixteenBits()
+{
+    Fixture f;
+    std::vector<hm::ListModel::Item> many(40000, hm::ListModel::Item{"/x", false});
+    f.window->results().Append(std::move(many));
+    f.window->button(2)->click();
+    QVERIFY(f.fakes.messages.messages.empty()); // no overflow report
+    QVERIFY(f.window->results().Checked(32768));
+    QVERIFY(f.window->results().Checked(40000));
+    f.window->button(3)->click();
+    QVERIFY(!f.window->results().Checked(40000));
+}
+
+void MainWindowTest::pointerFeedbackNeverReplacesTheHourglass()
+{
+    Fixture f;
+    Form1& w = *f.window;
+    w.Form_Load();
+    using hm::PointerState;
+
+    hm::SetPointer(&w, PointerState::Arrow);
+    MoveOver(w.button(4));
+    QCOMPARE(hm::Pointer(&w), PointerState::Custom);
+    MoveOver(w.listView1()->viewport());
+    QCOMPARE(hm::Pointer(&w), PointerState::Arrow);
+    MoveOver(w.button(12));
+    QCOMPARE(hm::Pointer(&w), PointerState::Custom);
+    MoveOver(w.listView2()->viewport());
+    QCOMPARE(hm::Pointer(&w), PointerState::Arrow);
+
+    hm::SetPointer(&w, PointerState::Hourglass);
+    for (QWidget* area : {static_cast<QWidget*>(w.button(1)), w.listView1()->viewport(), w.listView2()->viewport(),
+                          static_cast<QWidget*>(&w)}) {
+        MoveOver(area);
+        QCOMPARE(hm::Pointer(&w), PointerState::Hourglass);
+    }
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"

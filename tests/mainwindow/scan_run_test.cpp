@@ -1,0 +1,519 @@
+#include "mainwindow/main_window.h"
+
+#include "fakes/fake_services.h"
+#include "platform/filesystem.h"
+#include "platform/qt_list_model.h"
+#include "settings/options.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <thread>
+
+using hm::Form1;
+using hm::fakes::FakeServices;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr char kDesigned[] = "Start Scanning For Empty Folders ";
+constexpr char kLocation112[] = "in Vacantis11/7/2013.modSearch.SearchEmptyFoldersinFolder at line 112";
+constexpr char kLocation122[] = "in Vacantis11/7/2013.Form1.PushButton4_Click at line 122";
+
+// Waits on a worker thread until the test lets it go, without hanging a
+// broken test for ever.
+bool WaitFor(const std::function<bool()>& condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+// Runs a check every few milliseconds while a run is going on.
+class Poll {
+public:
+    explicit Poll(std::function<void()> tick)
+    {
+        QObject::connect(&timer_, &QTimer::timeout, std::move(tick));
+        timer_.start(5);
+    }
+
+private:
+    QTimer timer_;
+};
+
+struct Fixture {
+    QTemporaryDir program;
+    FakeServices fakes;
+    std::unique_ptr<Form1> window;
+    QTemporaryDir data;
+
+    explicit Fixture(hm::FileSystem* fileSystem = nullptr)
+    {
+        QDir(program.path()).mkdir(QStringLiteral("Samples"));
+        window = std::make_unique<Form1>(fakes.services(), program.path(), fileSystem);
+        window->Form_Load();
+    }
+    std::string Path(const QString& relative) const { return (data.path() + '/' + relative).toStdString(); }
+    void MakeFolders(const QStringList& relatives) const
+    {
+        for (const QString& r : relatives)
+            QVERIFY(QDir(data.path()).mkpath(r));
+    }
+    void MakeFile(const QString& relative, const QByteArray& content) const
+    {
+        QFile file(data.path() + '/' + relative);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    QString Header() const { return window->rootsModel().HeaderText(); }
+    QString Caption() const { return window->button(4)->text(); }
+    std::set<std::string> Results() const
+    {
+        std::set<std::string> texts;
+        for (const auto& item : window->results().Items())
+            texts.insert(item.text);
+        return texts;
+    }
+    bool AllChecked() const
+    {
+        const auto& items = window->results().Items();
+        return std::all_of(items.begin(), items.end(), [](const auto& i) { return i.checked; });
+    }
+};
+
+// The native file system, except that a folder named "locked" can't be listed.
+class LockedFolderFileSystem final : public hm::FileSystem {
+public:
+    hm::PathStyle Style() const override { return native_.Style(); }
+    int OpenFolder(const std::string& path, bool followLink, Handle& folder) override
+    {
+        const int error = native_.OpenFolder(path, followLink, folder);
+        std::string trimmed = path;
+        while (trimmed.size() > 1 && trimmed.back() == '/')
+            trimmed.pop_back();
+        if (error == 0 && trimmed.size() >= 7 && trimmed.compare(trimmed.size() - 7, 7, "/locked") == 0)
+            Lock(folder);
+        return error;
+    }
+    int OpenSubfolder(Handle parent, std::string_view name, Handle& folder) override
+    {
+        const int error = native_.OpenSubfolder(parent, name, folder);
+        if (error == 0 && name == "locked")
+            Lock(folder);
+        return error;
+    }
+    int ListFolder(Handle folder, hm::FolderEntryVisitor& visitor) override
+    {
+        {
+            std::lock_guard lock(mutex_);
+            if (locked_.count(folder))
+                return EACCES;
+        }
+        return native_.ListFolder(folder, visitor);
+    }
+    int Inspect(Handle folder, std::string_view name, hm::EntryInfo& info) override
+    {
+        return native_.Inspect(folder, name, info);
+    }
+    void CloseFolder(Handle folder) override
+    {
+        {
+            std::lock_guard lock(mutex_);
+            locked_.erase(folder);
+        }
+        native_.CloseFolder(folder);
+    }
+    std::string DescribeError(int error) const override { return native_.DescribeError(error); }
+
+private:
+    void Lock(Handle folder)
+    {
+        std::lock_guard lock(mutex_);
+        locked_.insert(folder);
+    }
+    hm::FileSystem& native_ = hm::NativeFileSystem();
+    std::mutex mutex_;
+    std::set<Handle> locked_;
+};
+
+} // namespace
+
+class ScanRunTest : public QObject {
+    Q_OBJECT
+private slots:
+    void findsEmptyFoldersOfEveryRootChecked();
+    void runWithRootsAlwaysEmptiesResultsAndSaysDone();
+    void noFoldersAdded();
+    void headerAndCommandsWhileARootIsWalked();
+    void stopInsideARootEndsTheRun();
+    void stopBetweenRootsSkipsTheRest();
+    void clickAfterStopBeforeDoneIsIgnored();
+    void walkFailuresAreShownInOneReport();
+    void unreadableFolderIsReportedOnceAfterTheWalk();
+    void missingRootIsReportedAtItsTurn();
+    void optionsComeFromTheSettingsStore();
+};
+
+void ScanRunTest::findsEmptyFoldersOfEveryRootChecked()
+{
+    Fixture f;
+    f.MakeFolders({"r1/a", "r1/b/c", "r1/d", "r2/e", "r2/f/g"});
+    f.MakeFile("r1/d/file.txt", "content");
+    f.MakeFile("r2/f/g/data.bin", "x");
+    f.window->roots().Add(f.Path("r1/"));
+    f.window->roots().Add(f.Path("r2/"));
+    f.window->results().Add("/old/result", false);
+    QSignalSpy ended(f.window.get(), &Form1::ScanEnded);
+
+    f.window->button(4)->click();
+
+    QCOMPARE(ended.count(), 1);
+    const std::set<std::string> expected = {f.Path("r1/a"), f.Path("r1/b"), f.Path("r1/b/c"), f.Path("r2/e")};
+    QCOMPARE(f.Results(), expected);
+    QCOMPARE(f.window->results().Count(), expected.size());
+    QVERIFY(f.AllChecked());
+    // Roots in list order: every finding of r1 before those of r2.
+    QCOMPARE(f.window->results().Items().back().text, f.Path("r2/e"));
+    QCOMPARE(f.window->resultsModel().rowCount(), int(expected.size()));
+    QCOMPARE(f.fakes.messages.Texts(), QStringList{QStringLiteral("Done.")});
+    const auto& done = f.fakes.messages.messages.front();
+    QCOMPARE(done.title, QStringLiteral("Hollowmere"));
+    QCOMPARE(done.buttons, hm::MessageService::Buttons::Ok);
+    QCOMPARE(done.icon, hm::MessageService::Icon::None);
+    QCOMPARE(f.Header(), QStringLiteral("Folders To Scan For Empty Folders"));
+    QCOMPARE(f.Caption(), QString::fromLatin1(kDesigned));
+    QVERIFY(hm::StopScan.load());
+    QVERIFY(!f.window->ScanRunning());
+    // The roots are read, not changed.
+    QCOMPARE(f.window->roots().Count(), std::size_t(2));
+}
+
+void ScanRunTest::runWithRootsAlwaysEmptiesResultsAndSaysDone()
+{
+    Fixture f;
+    f.MakeFolders({"full"});
+    f.MakeFile("full/file.txt", "x");
+    f.window->roots().Add(f.Path("full/"));
+    f.window->results().Add("/old/1", true);
+    f.window->results().Add("/old/2", true);
+    f.window->button(4)->click();
+    QCOMPARE(f.window->results().Count(), std::size_t(0));
+    QCOMPARE(f.fakes.messages.Texts(), QStringList{QStringLiteral("Done.")});
+    // A second run behaves the same.
+    f.window->button(4)->click();
+    QCOMPARE(f.fakes.messages.CountText(QStringLiteral("Done.")), 2);
+    QCOMPARE(f.Caption(), QString::fromLatin1(kDesigned));
+}
+
+void ScanRunTest::noFoldersAdded()
+{
+    Fixture f;
+    f.window->results().Add("/kept", false);
+    QString captionDuringBox;
+    f.fakes.messages.onShow = [&](const auto&) { captionDuringBox = f.Caption(); };
+    QSignalSpy started(f.window.get(), &Form1::ScanStarted);
+
+    f.window->button(4)->click();
+
+    QCOMPARE(f.fakes.messages.Texts(), QStringList{QStringLiteral("No folders added.")});
+    QCOMPARE(f.fakes.messages.messages.front().title, QStringLiteral("Hollowmere"));
+    QCOMPARE(f.fakes.messages.messages.front().icon, hm::MessageService::Icon::None);
+    QCOMPARE(captionDuringBox, QStringLiteral("Stop"));
+    QCOMPARE(f.Caption(), QString::fromLatin1(kDesigned));
+    QCOMPARE(f.window->results().Count(), std::size_t(1));
+    QVERIFY(!f.window->results().Checked(1));
+    QCOMPARE(started.count(), 0);
+    QVERIFY(hm::StopScan.load());
+}
+
+void ScanRunTest::headerAndCommandsWhileARootIsWalked()
+{
+    Fixture f;
+    std::atomic<bool> found{false};
+    std::atomic<bool> release{false};
+    f.window->SetWalk([&](const std::string& root, hm::ScanListener& listener, const std::atomic<bool>&,
+                          hm::ScanProgress& progress) {
+        progress.SetCurrentPath(root + "deep/er");
+        listener.FolderFound(root + "deep/er/x");
+        found = true;
+        WaitFor([&] { return release.load(); });
+    });
+    f.window->roots().Add("/walked/");
+    f.window->results().Add("/old", true);
+
+    QString headerSeen;
+    bool resultShownDuringWalk = false;
+    QList<int> disabled;
+    QList<int> enabled;
+    bool deleteIgnored = false;
+    Poll poll([&] {
+        if (!found || release)
+            return;
+        if (f.Header() != QStringLiteral("Searching /walked/deep/er") ||
+            f.window->results().Count() != 1)
+            return; // not drained yet
+        headerSeen = f.Header();
+        resultShownDuringWalk = f.window->results().Text(1) == "/walked/deep/er/x" && f.window->results().Checked(1) &&
+                                f.window->resultsModel().rowCount() == 1;
+        for (int n = 1; n <= 12; ++n)
+            (f.window->button(n)->isEnabled() ? enabled : disabled) << n;
+        QTreeView* list = f.window->listView1();
+        list->selectionModel()->select(list->model()->index(0, 0), QItemSelectionModel::ClearAndSelect);
+        QTest::keyClick(list, Qt::Key_Delete);
+        deleteIgnored = f.window->roots().Count() == 1;
+        // Check All, Uncheck All and the Clear Lists do nothing even when called directly.
+        f.window->PushButton3_Click();
+        f.window->PushButton9_Click();
+        f.window->PushButton7_Click();
+        deleteIgnored = deleteIgnored && f.window->results().Checked(1) && f.window->roots().Count() == 1;
+        release = true;
+    });
+
+    f.window->button(4)->click();
+
+    QCOMPARE(headerSeen, QStringLiteral("Searching /walked/deep/er"));
+    QVERIFY(resultShownDuringWalk);
+    std::sort(disabled.begin(), disabled.end());
+    QCOMPARE(disabled, (QList<int>{1, 2, 3, 5, 6, 7, 9, 10}));
+    QCOMPARE(enabled, (QList<int>{4, 8, 11, 12}));
+    QVERIFY(deleteIgnored);
+    for (int n = 1; n <= 12; ++n)
+        QVERIFY2(f.window->button(n)->isEnabled(), qPrintable(QString::number(n)));
+    QCOMPARE(f.Header(), QStringLiteral("Folders To Scan For Empty Folders"));
+    QCOMPARE(f.window->results().Count(), std::size_t(1));
+    QCOMPARE(f.fakes.messages.Texts(), QStringList{QStringLiteral("Done.")});
+}
+
+void ScanRunTest::stopInsideARootEndsTheRun()
+{
+    Fixture f;
+    std::vector<std::string> walked;
+    std::mutex walkedMutex;
+    std::atomic<bool> inside{false};
+    std::atomic<bool> sawStop{false};
+    f.window->SetWalk([&](const std::string& root, hm::ScanListener& listener, const std::atomic<bool>& stop,
+                          hm::ScanProgress&) {
+        {
+            std::lock_guard lock(walkedMutex);
+            walked.push_back(root);
+        }
+        listener.FolderFound(root + "found");
+        inside = true;
+        sawStop = WaitFor([&] { return stop.load(); });
+    });
+    for (const char* r : {"/one/", "/two/", "/three/"})
+        f.window->roots().Add(r);
+
+    QString captionAfterStop;
+    bool clicked = false;
+    Poll poll([&] {
+        if (inside && !clicked) {
+            clicked = true;
+            QCOMPARE(f.Caption(), QStringLiteral("Stop"));
+            f.window->button(4)->click();
+            captionAfterStop = f.Caption();
+        }
+    });
+
+    f.window->button(4)->click();
+
+    QVERIFY(clicked);
+    QVERIFY(sawStop);
+    QCOMPARE(captionAfterStop, QString::fromLatin1(kDesigned));
+    QCOMPARE(walked, std::vector<std::string>{"/one/"});
+    QCOMPARE(f.Results(), std::set<std::string>{"/one/found"});
+    QCOMPARE(f.fakes.messages.Texts(), QStringList{QStringLiteral("Done.")});
+    QCOMPARE(f.Header(), QStringLiteral("Folders To Scan For Empty Folders"));
+    QCOMPARE(f.Caption(), QString::fromLatin1(kDesigned));
+    QVERIFY(hm::StopScan.load());
+}
+
+void ScanRunTest::stopBetweenRootsSkipsTheRest()
+{
+    Fixture f;
+    std::vector<std::string> walked;
+    f.window->SetWalk([&](const std::string& root, hm::ScanListener& listener, const std::atomic<bool>&,
+                          hm::ScanProgress&) {
+        walked.push_back(root); // one walk at a time
+        listener.FolderFound(root + "x");
+        // A click made while this root was walked; it is handled after the walk.
+        QMetaObject::invokeMethod(f.window->button(4), &QPushButton::click, Qt::QueuedConnection);
+    });
+    for (const char* r : {"/one/", "/two/", "/three/"})
+        f.window->roots().Add(r);
+
+    f.window->button(4)->click();
+
+    QCOMPARE(walked, std::vector<std::string>{"/one/"});
+    QCOMPARE(f.Results(), std::set<std::string>{"/one/x"});
+    QCOMPARE(f.fakes.messages.Texts(), QStringList{QStringLiteral("Done.")});
+    QCOMPARE(f.Caption(), QString::fromLatin1(kDesigned));
+}
+
+void ScanRunTest::clickAfterStopBeforeDoneIsIgnored()
+{
+    Fixture f;
+    std::atomic<int> walks{0};
+    std::atomic<bool> inside{false};
+    std::atomic<bool> release{false};
+    f.window->SetWalk([&](const std::string& root, hm::ScanListener& listener, const std::atomic<bool>& stop,
+                          hm::ScanProgress&) {
+        ++walks;
+        listener.FolderFound(root + "x");
+        inside = true;
+        WaitFor([&] { return stop.load(); });
+        // Unwinding a deep walk takes a while.
+        WaitFor([&] { return release.load(); });
+    });
+    f.window->roots().Add("/one/");
+    f.window->roots().Add("/two/");
+    QSignalSpy started(f.window.get(), &Form1::ScanStarted);
+
+    int stage = 0;
+    QString captionAfterSecondClick;
+    std::size_t resultsAfterSecondClick = 0;
+    Poll poll([&] {
+        if (stage == 0 && inside && f.window->results().Count() == 1) {
+            stage = 1;
+            f.window->button(4)->click(); // Stop
+            f.window->button(4)->click(); // the designed caption again, but the run has not ended
+            captionAfterSecondClick = f.Caption();
+            resultsAfterSecondClick = f.window->results().Count();
+            release = true;
+        }
+    });
+
+    f.window->button(4)->click();
+
+    QCOMPARE(stage, 1);
+    QCOMPARE(captionAfterSecondClick, QString::fromLatin1(kDesigned));
+    QCOMPARE(resultsAfterSecondClick, std::size_t(1));
+    QCOMPARE(started.count(), 1);
+    QCOMPARE(walks.load(), 1);
+    QCOMPARE(f.fakes.messages.Texts(), QStringList{QStringLiteral("Done.")});
+    QCOMPARE(f.Results(), std::set<std::string>{"/one/x"});
+    // Once the run has ended, the button starts runs again.
+    release = false;
+    inside = false;
+    f.window->SetWalk([&](const std::string&, hm::ScanListener&, const std::atomic<bool>&, hm::ScanProgress&) {
+        ++walks;
+    });
+    f.window->button(4)->click();
+    QCOMPARE(walks.load(), 3);
+    QCOMPARE(started.count(), 2);
+}
+
+void ScanRunTest::walkFailuresAreShownInOneReport()
+{
+    Fixture f;
+    f.window->SetWalk([&](const std::string& root, hm::ScanListener& listener, const std::atomic<bool>&,
+                          hm::ScanProgress&) {
+        const int n = root == "/one/" ? 15 : 10;
+        for (int i = 1; i <= n; ++i)
+            listener.ScanFailed({root + "bad" + std::to_string(i), hm::kStepListFolder, "Permission denied"});
+        listener.FolderFound(root + "good");
+    });
+    f.window->roots().Add("/one/");
+    f.window->roots().Add("/two/");
+
+    f.window->button(4)->click();
+
+    QCOMPARE(f.fakes.messages.messages.size(), std::size_t(2));
+    const auto& report = f.fakes.messages.messages.at(0);
+    QCOMPARE(report.title, QStringLiteral("Application Error"));
+    QCOMPARE(report.icon, hm::MessageService::Icon::Exclamation);
+    QCOMPARE(report.buttons, hm::MessageService::Buttons::Ok);
+    const QString description = report.text.section(QStringLiteral("\r\n"), 0, 0);
+    const QStringList lines = description.split(QLatin1Char('\r'));
+    QCOMPARE(lines.size(), 21);
+    QCOMPARE(lines.first(), QStringLiteral("/one/bad1: Permission denied"));
+    QCOMPARE(lines.at(15), QStringLiteral("/two/bad1: Permission denied"));
+    QCOMPARE(lines.at(19), QStringLiteral("/two/bad5: Permission denied"));
+    QCOMPARE(lines.last(), QStringLiteral("and 5 more folders"));
+    QVERIFY(report.text.contains(QString::fromLatin1(kLocation112)));
+    QCOMPARE(f.fakes.messages.messages.at(1).text, QStringLiteral("Done."));
+    QCOMPARE(f.Results(), (std::set<std::string>{"/one/good", "/two/good"}));
+}
+
+void ScanRunTest::unreadableFolderIsReportedOnceAfterTheWalk()
+{
+    LockedFolderFileSystem fileSystem;
+    Fixture f(&fileSystem);
+    f.MakeFolders({"root/locked/inner", "root/empty", "root/b/locked"});
+    f.window->roots().Add(f.Path("root/"));
+
+    f.window->button(4)->click();
+
+    QCOMPARE(f.fakes.messages.messages.size(), std::size_t(2));
+    const QString text = f.fakes.messages.messages.at(0).text;
+    QVERIFY2(text.contains(QString::fromLatin1(kLocation112)), qPrintable(text));
+    const QString description = text.section(QStringLiteral("\r\n"), 0, 0);
+    QCOMPARE(description.split(QLatin1Char('\r')).size(), 2);
+    QVERIFY(description.contains(QString::fromStdString(f.Path("root/locked"))));
+    QVERIFY(description.contains(QString::fromStdString(f.Path("root/b/locked"))));
+    QCOMPARE(f.fakes.messages.messages.at(1).text, QStringLiteral("Done."));
+    // Nothing at or above an unreadable folder is offered.
+    QCOMPARE(f.Results(), std::set<std::string>{f.Path("root/empty")});
+}
+
+void ScanRunTest::missingRootIsReportedAtItsTurn()
+{
+    Fixture f;
+    f.MakeFolders({"good/empty"});
+    f.window->roots().Add(f.Path("missing/"));
+    f.window->roots().Add(f.Path("good/"));
+    std::size_t resultsWhenReported = 99;
+    f.fakes.messages.onShow = [&](const auto& m) {
+        if (m.title == QStringLiteral("Application Error"))
+            resultsWhenReported = f.window->results().Count();
+    };
+
+    f.window->button(4)->click();
+
+    QCOMPARE(f.fakes.messages.messages.size(), std::size_t(2));
+    const auto& report = f.fakes.messages.messages.at(0);
+    QCOMPARE(report.title, QStringLiteral("Application Error"));
+    QVERIFY2(report.text.contains(QString::fromLatin1(kLocation122)), qPrintable(report.text));
+    QVERIFY(report.text.contains(QString::fromStdString(f.Path("missing"))));
+    // Reported before the next root was walked, which then went on.
+    QCOMPARE(resultsWhenReported, std::size_t(0));
+    QCOMPARE(f.Results(), std::set<std::string>{f.Path("good/empty")});
+    QCOMPARE(f.fakes.messages.messages.at(1).text, QStringLiteral("Done."));
+}
+
+void ScanRunTest::optionsComeFromTheSettingsStore()
+{
+    Fixture f;
+    f.MakeFolders({"r/.hidden", "r/plain", "r/zero"});
+    f.MakeFile("r/zero/empty.txt", "");
+    f.window->roots().Add(f.Path("r/"));
+
+    f.window->button(4)->click();
+    QCOMPARE(f.Results(), (std::set<std::string>{f.Path("r/.hidden"), f.Path("r/plain"), f.Path("r/zero")}));
+
+    hm::SaveSetting(f.fakes.settings, hm::keys::Check3, "1"); // ignore hidden folders
+    hm::SaveSetting(f.fakes.settings, hm::keys::Check1, "0"); // a zero-byte file is a file
+    f.window->button(4)->click();
+    QCOMPARE(f.Results(), std::set<std::string>{f.Path("r/plain")});
+}
+
+QTEST_MAIN(ScanRunTest)
+#include "scan_run_test.moc"
