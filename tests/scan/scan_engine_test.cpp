@@ -36,6 +36,14 @@ struct Outcome {
     std::vector<ScanFailure> failures;
 };
 
+// Built up in steps: GCC 12 warns wrongly about "literal" + std::to_string().
+std::string Numbered(const char* prefix, unsigned long i)
+{
+    std::string text = prefix;
+    text += std::to_string(i);
+    return text;
+}
+
 Outcome Scan(const TempTree& tree, const std::vector<std::string>& roots, ScanOptions options = Options(),
              unsigned threads = 2, FileSystem& fs = NativeFileSystem())
 {
@@ -171,6 +179,48 @@ TEST(ScanEngineTest, SystemFoldersBelowAnyRootAreSkippedByPath)
     EXPECT_THAT(Scan(tree).found, ElementsAre("etc", "etc/x", "usr"));
 }
 
+// The same tree seen through a file system that spells paths the Windows
+// way: results join names with a backslash and the system-directory rule
+// searches for the Windows folder anywhere in the path.
+class WindowsStyleFileSystem final : public fakes::TracingFileSystem {
+public:
+    explicit WindowsStyleFileSystem(std::string windowsFolder) : windowsFolder_(std::move(windowsFolder)) {}
+    PathStyle Style() const override { return PathStyle::Windows; }
+    std::string WindowsFolder() const override { return windowsFolder_; }
+    int OpenFolder(const std::string& path, bool followLink, Handle& folder) override
+    {
+        std::string posix = path;
+        std::replace(posix.begin(), posix.end(), '\\', '/');
+        return TracingFileSystem::OpenFolder(posix, followLink, folder);
+    }
+
+private:
+    std::string windowsFolder_;
+};
+
+TEST(ScanEngineTest, WindowsStylePathsAndSystemFolders)
+{
+    TempTree tree;
+    tree.Folder("Windows/Temp/x");
+    tree.Folder("windows.old/y");
+    tree.Folder("Data");
+    WindowsStyleFileSystem fs(tree.Root() + "\\WINDOWS");
+    ScanOptionsSource source(Options());
+    ScanEngine engine(fs, source, 2);
+    Recorder recorder;
+    const std::atomic<bool> stop{false};
+    engine.SearchEmptyFoldersinFolder(tree.Root() + "\\", recorder, stop);
+    EXPECT_THAT(recorder.found, ElementsAre(tree.Root() + "\\Data"));
+
+    ScanOptionsSource systemOff(Options(true, false));
+    ScanEngine engineOff(fs, systemOff, 2);
+    Recorder all;
+    engineOff.SearchEmptyFoldersinFolder(tree.Root() + "\\", all, stop);
+    EXPECT_THAT(all.found, ElementsAre(tree.Root() + "\\Data", tree.Root() + "\\Windows",
+                                       tree.Root() + "\\Windows\\Temp", tree.Root() + "\\Windows\\Temp\\x",
+                                       tree.Root() + "\\windows.old", tree.Root() + "\\windows.old\\y"));
+}
+
 TEST(ScanEngineTest, RootThatCannotBeOpenedIsReportedAndNextRootGoesOn)
 {
     TempTree tree;
@@ -264,7 +314,7 @@ TEST(ScanEngineTest, SizesAreAskedOnlyWhileAFolderCouldStillBeAllZero)
 {
     TempTree tree;
     for (int i = 0; i < 20; ++i)
-        tree.File("Full/f" + std::to_string(i), 10);
+        tree.File(Numbered("Full/f", i), 10);
     tree.File("Odd/link-first", 10);
     fakes::TracingFileSystem fs;
     Scan(tree, {tree.Root()}, Options(), 1, fs);
@@ -328,7 +378,7 @@ TEST(ScanEngineTest, StopInTheMiddle)
 {
     TempTree tree;
     for (int i = 0; i < 30; ++i) {
-        const std::string top = "t" + std::to_string(i);
+        const std::string top = Numbered("t", i);
         tree.Folder(top + "/a/b");
         tree.Folder(top + "/c");
         if (i % 3 == 0)
@@ -464,7 +514,7 @@ TEST(ScanEngineTest, ProgressCountsEveryFolderRead)
 {
     TempTree tree;
     for (int i = 0; i < 300; ++i)
-        tree.Folder("f" + std::to_string(i) + "/g");
+        tree.Folder(Numbered("f", i) + "/g");
     ScanOptionsSource source(Options());
     ScanEngine engine(NativeFileSystem(), source, 2);
     Recorder recorder;
