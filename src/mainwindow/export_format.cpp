@@ -1,0 +1,91 @@
+#include "mainwindow/export_format.h"
+
+#include "platform/list_model.h"
+
+#include <algorithm>
+
+namespace hm {
+
+namespace {
+
+void Yield(const ExportYield& yield)
+{
+    if (yield)
+        yield();
+}
+
+// The widest cell over all rows, ticked or not, starting from start.
+std::size_t ColumnWidth(const ListModel& list, std::size_t start, const ExportYield& yield)
+{
+    std::size_t width = start;
+    const std::size_t rows = list.Count();
+    for (std::size_t row = 1; row <= rows; ++row) {
+        Yield(yield);
+        width = std::max(width, CharacterCount(list.Text(row)));
+    }
+    return width;
+}
+
+void AppendPadded(std::string& text, std::string_view cell, std::size_t width)
+{
+    text.append(cell);
+    const std::size_t length = CharacterCount(cell);
+    if (length < width)
+        text.append(width - length, ' ');
+    text.push_back('\t');
+}
+
+} // namespace
+
+std::size_t CharacterCount(std::string_view utf8)
+{
+    return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
+std::string ExportFileText(const ListModel& list, std::string_view header, const ExportYield& yield)
+{
+    const std::size_t width = ColumnWidth(list, CharacterCount(header), yield);
+
+    std::string text;
+    Yield(yield);
+    AppendPadded(text, header, width);
+    text.append("\r\n");
+
+    const std::size_t rows = list.Count();
+    for (std::size_t row = 1; row <= rows; ++row) {
+        Yield(yield);
+        if (!list.Checked(row))
+            continue;
+        Yield(yield);
+        AppendPadded(text, list.Text(row), width);
+        text.append("\r\n");
+    }
+    text.append("\r\n");
+    return text;
+}
+
+std::optional<std::string> ClipboardText(const ListModel& list, const ExportYield& yield)
+{
+    if (list.Count() == 0)
+        return std::nullopt;
+    const std::size_t width = ColumnWidth(list, 0, yield);
+
+    std::string text;
+    const std::size_t rows = list.Count();
+    for (std::size_t row = 1; row <= rows; ++row) {
+        Yield(yield);
+        if (!list.Checked(row))
+            continue;
+        Yield(yield);
+        AppendPadded(text, list.Text(row), width);
+        text.pop_back(); // the tab after the last cell
+        while (!text.empty() && text.back() == ' ')
+            text.pop_back();
+        text.append("\r\n");
+    }
+    return text;
+}
+
+} // namespace hm

@@ -1,0 +1,112 @@
+#include "mainwindow/list_files.h"
+
+#include "mainwindow/command_yield.h"
+#include "mainwindow/error_report.h"
+#include "mainwindow/list_file_parse.h"
+#include "mainwindow/model_text.h"
+#include "platform/browser.h"
+#include "platform/file_dialog.h"
+#include "platform/list_model.h"
+#include "platform/message_box.h"
+#include "platform/services.h"
+#include "presentation/window_helpers.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+#include <QUrl>
+#include <QWidget>
+
+#include <stdexcept>
+
+namespace hm {
+
+namespace {
+
+QString Title()
+{
+    return QString::fromLatin1(kApplicationTitle);
+}
+
+void SetWindowPointer(QWidget* parent, PointerState state)
+{
+    if (parent)
+        SetPointer(parent->window(), state);
+}
+
+std::runtime_error ReadFailure(const QFile& file)
+{
+    return std::runtime_error(file.errorString().toStdString());
+}
+
+} // namespace
+
+void LoadFolderList(ListModel& list, const QString& filePath, MessageService& messages, QWidget* parent)
+{
+    if (!FileExists(filePath)) {
+        messages.Inform(parent, Title(), QStringLiteral("File not found"));
+        return;
+    }
+
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly))
+        throw ReadFailure(file);
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw ReadFailure(file);
+    file.close();
+
+    // The locale's encoding; a byte-order mark is not a line end's business,
+    // it stays a character of the first line.
+    QStringDecoder decode(QStringConverter::System, QStringConverter::Flag::ConvertInitialBom);
+    const std::string text = QString(decode(bytes)).toStdString();
+
+    CommandYield yield;
+    ListFileReader reader(text);
+    std::string path;
+    while (reader.Next(path)) {
+        yield();
+        std::string entry = FolderEntry(std::move(path));
+        // An existing folder, or a link to one: either is a root a scan can walk.
+        if (QFileInfo(ExactFromUtf8(entry)).isDir())
+            list.Add(std::move(entry));
+    }
+}
+
+void PushButton1_Click(ListModel& roots, Services& services, QWidget* parent)
+{
+    NumberedHandler handler(*services.messages, parent, QStringLiteral("Form1"),
+                            QStringLiteral("PushButton1_Click"));
+    QStringList files;
+    handler.Step(100, [&] {
+        services.messages->Inform(parent, Title(), QString::fromLatin1(kListFileHelp));
+    });
+    // The dialog starts empty and takes the title and the filters it is given.
+    handler.Step(110, [&] {
+        files = services.fileDialogs->OpenFiles(
+            parent, QString::fromLatin1(kListFileDialogTitle),
+            {QStringLiteral("Text Files (*.txt)"), QStringLiteral("All Files (*)")});
+    });
+    handler.Step(114, [&] { SetWindowPointer(parent, PointerState::Hourglass); });
+    if (files.size() == 1) {
+        handler.Step(120, [&] { LoadFolderList(roots, files.front(), *services.messages, parent); });
+    } else {
+        for (const QString& file : std::as_const(files))
+            handler.Step(134, [&] { LoadFolderList(roots, file, *services.messages, parent); });
+    }
+    handler.Step(138, [&] { SetWindowPointer(parent, PointerState::Arrow); });
+}
+
+void PushButton10_Click(ListModel& roots, Services& services, QWidget* parent, const QString& programFolder)
+{
+    NumberedHandler handler(*services.messages, parent, QStringLiteral("Form1"),
+                            QStringLiteral("PushButton10_Click"));
+    const QString samples = programFolder + QStringLiteral("/Samples/");
+    handler.Step(100, [&] { roots.Add(samples.toStdString()); });
+    bool open = true; // a question that failed counts as answered Yes
+    handler.Step(102, [&] { open = services.messages->Ask(parent, Title(), QString::fromLatin1(kSampleQuestion)); });
+    if (open)
+        handler.Step(104, [&] { services.browser->Open(QUrl::fromLocalFile(samples)); });
+}
+
+} // namespace hm

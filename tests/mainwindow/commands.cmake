@@ -1,0 +1,8 @@
+# Folder list files, result export and the settings dialog.
+hm_core_test(list_file_parse_test ${CMAKE_CURRENT_LIST_DIR}/list_file_parse_test.cpp)
+hm_core_test(export_format_test ${CMAKE_CURRENT_LIST_DIR}/export_format_test.cpp)
+
+hm_qt_test(list_files_test ${CMAKE_CURRENT_LIST_DIR}/list_files_test.cpp)
+hm_qt_test(result_export_test ${CMAKE_CURRENT_LIST_DIR}/result_export_test.cpp)
+hm_qt_test(settings_dialog_test ${CMAKE_CURRENT_LIST_DIR}/settings_dialog_test.cpp)
+set_target_properties(list_files_test result_export_test settings_dialog_test PROPERTIES AUTOMOC ON)

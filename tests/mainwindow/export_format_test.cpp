@@ -1,0 +1,131 @@
+#include "mainwindow/export_format.h"
+
+#include "platform/list_model.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+constexpr char kHeader[] = "Empty Folders";
+
+TEST(ExportFormat, FileOfTheTwoRowExample)
+{
+    hm::ListModel list;
+    list.Add("/A/Empty/", true);               // 9 characters
+    list.Add("/B/Longer folder name/", false); // 22 characters: sets the width
+    EXPECT_EQ(hm::ExportFileText(list, kHeader),
+              "Empty Folders" + std::string(9, ' ') + "\t\r\n" + "/A/Empty/" + std::string(13, ' ') +
+                  "\t\r\n" + "\r\n");
+}
+
+TEST(ExportFormat, WindowsStyleExampleByteForByte)
+{
+    hm::ListModel list;
+    list.Add("C:\\A\\Empty\\", true);
+    list.Add("C:\\B\\Longer folder name\\", false);
+    EXPECT_EQ(hm::ExportFileText(list, kHeader),
+              "Empty Folders           \t\r\nC:\\A\\Empty\\             \t\r\n\r\n");
+    EXPECT_EQ(hm::ClipboardText(list), "C:\\A\\Empty\\\r\n");
+}
+
+TEST(ExportFormat, EmptyListFileHoldsHeaderAndEmptyLine)
+{
+    hm::ListModel list;
+    EXPECT_EQ(hm::ExportFileText(list, kHeader), "Empty Folders\t\r\n\r\n");
+    EXPECT_EQ(hm::ClipboardText(list), std::nullopt);
+}
+
+TEST(ExportFormat, NothingTicked)
+{
+    hm::ListModel list;
+    list.Add("/x/", false);
+    list.Add("/a much longer unticked path/", false);
+    EXPECT_EQ(hm::ExportFileText(list, kHeader), "Empty Folders" + std::string(16, ' ') + "\t\r\n\r\n");
+    EXPECT_EQ(hm::ClipboardText(list), std::string());
+}
+
+TEST(ExportFormat, ShortPathIsPaddedToTheHeader)
+{
+    hm::ListModel list;
+    list.Add("/a/", true);
+    EXPECT_EQ(hm::ExportFileText(list, kHeader), "Empty Folders\t\r\n/a/" + std::string(10, ' ') + "\t\r\n\r\n");
+}
+
+TEST(ExportFormat, TrailingBlanksStayInTheFileAndLeaveTheClipboard)
+{
+    hm::ListModel list;
+    list.Add("/tmp/a  ", true);
+    list.Add("/tmp/bb", true);
+    list.Add("/tmp/c c", false);
+    const std::string pad(13 - 8, ' ');
+    EXPECT_EQ(hm::ExportFileText(list, kHeader),
+              "Empty Folders\t\r\n/tmp/a  " + pad + "\t\r\n/tmp/bb" + std::string(6, ' ') + "\t\r\n\r\n");
+    EXPECT_EQ(hm::ClipboardText(list), "/tmp/a\r\n/tmp/bb\r\n");
+}
+
+TEST(ExportFormat, PathOfBlanksOnlyBecomesAnEmptyClipboardLine)
+{
+    hm::ListModel list;
+    list.Add("/a/", true);
+    list.Add("   ", true);
+    EXPECT_EQ(hm::ClipboardText(list), "/a/\r\n\r\n");
+}
+
+TEST(ExportFormat, HeaderLongerThanEveryRowDoesNotWidenTheClipboard)
+{
+    hm::ListModel list;
+    list.Add("/a/", true);
+    list.Add("/bbbb/", true);
+    EXPECT_EQ(hm::ClipboardText(list), "/a/\r\n/bbbb/\r\n");
+}
+
+TEST(ExportFormat, WidthsCountCharactersNotBytes)
+{
+    EXPECT_EQ(hm::CharacterCount("\xC3\xA9t\xC3\xA9"), 3u); // "été"
+    EXPECT_EQ(hm::CharacterCount("\xE2\x82\xAC"), 1u);      // euro sign
+    hm::ListModel list;
+    list.Add("/\xC3\xA9t\xC3\xA9/", true); // 5 characters, 7 bytes
+    EXPECT_EQ(hm::ExportFileText(list, kHeader), "Empty Folders\t\r\n/\xC3\xA9t\xC3\xA9/" + std::string(8, ' ') +
+                                                     "\t\r\n\r\n");
+}
+
+TEST(ExportFormat, RowStateIsTakenWhenTheRowIsReached)
+{
+    hm::ListModel list;
+    list.Add("/one/", true);
+    list.Add("/two/", false);
+    int calls = 0;
+    // Measuring takes two yields; the first build yield comes before the header.
+    // Untick row 1 and tick row 2 just before the rows are built.
+    const hm::ExportYield yield = [&] {
+        if (++calls == 3) {
+            list.SetChecked(1, false);
+            list.SetChecked(2, true);
+        }
+    };
+    EXPECT_EQ(hm::ExportFileText(list, kHeader, yield), "Empty Folders\t\r\n/two/" + std::string(8, ' ') + "\t\r\n\r\n");
+    EXPECT_GE(calls, 5);
+}
+
+TEST(ExportFormat, RowRemovedDuringTheExportFailsInsteadOfReadingPastTheEnd)
+{
+    hm::ListModel list;
+    list.Add("/one/", true);
+    list.Add("/two/", true);
+    bool removed = false;
+    const hm::ExportYield yield = [&] {
+        if (!removed) {
+            removed = true;
+            list.Remove(2);
+        }
+    };
+    EXPECT_THROW(hm::ExportFileText(list, kHeader, yield), std::out_of_range);
+    removed = false;
+    list.Add("/two/", true);
+    EXPECT_THROW(hm::ClipboardText(list, yield), std::out_of_range);
+}
+
+} // namespace

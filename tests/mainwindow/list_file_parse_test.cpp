@@ -1,0 +1,70 @@
+#include "mainwindow/list_file_parse.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> Paths(std::string_view text)
+{
+    hm::ListFileReader reader(text);
+    std::vector<std::string> paths;
+    std::string path;
+    while (reader.Next(path))
+        paths.push_back(path);
+    return paths;
+}
+
+using Lines = std::vector<std::string>;
+
+TEST(ListFileReader, EveryLineEndStyleGivesOnePathPerLine)
+{
+    const Lines expected{"/data/test", "/data/test2/"};
+    EXPECT_EQ(Paths("/data/test\r\n/data/test2/\r\n"), expected);
+    EXPECT_EQ(Paths("/data/test\r/data/test2/\r"), expected);
+    EXPECT_EQ(Paths("/data/test\n/data/test2/"), expected);  // no final line end
+    EXPECT_EQ(Paths("/data/test\r\n/data/test2/"), expected);
+    EXPECT_EQ(Paths("/data/test\n\r/data/test2/\r\n"), expected); // LF then CR: two ends
+    EXPECT_EQ(Paths("/data/test\r/data/test2/\n"), expected);   // mixed
+}
+
+TEST(ListFileReader, EmptyLinesAndTheTextAfterTheLastLineEndAreSkipped)
+{
+    EXPECT_TRUE(Paths("").empty());
+    EXPECT_TRUE(Paths("\r\n\r\n\n\r").empty());
+    EXPECT_EQ(Paths("\r\n/a\r\n\r\n\n/b\n"), (Lines{"/a", "/b"}));
+}
+
+TEST(ListFileReader, NothingIsTrimmedOrChanged)
+{
+    EXPECT_EQ(Paths(" /a \r\n\t/b\r\n/C//d\\e\r\n"), (Lines{" /a ", "\t/b", "/C//d\\e"}));
+    // A blank line of spaces is a path, not an empty line.
+    EXPECT_EQ(Paths("  \r\n"), (Lines{"  "}));
+}
+
+TEST(ListFileReader, ByteOrderMarkStaysPartOfTheFirstLine)
+{
+    EXPECT_EQ(Paths("\xEF\xBB\xBF/a\r\n/b\r\n"), (Lines{"\xEF\xBB\xBF/a", "/b"}));
+}
+
+TEST(ListFileReader, DuplicatesStay)
+{
+    EXPECT_EQ(Paths("/a\n/a\n"), (Lines{"/a", "/a"}));
+}
+
+TEST(FolderEntry, AppendsOneSeparatorWhereMissing)
+{
+    EXPECT_EQ(hm::FolderEntry("/data/test"), "/data/test/");
+    EXPECT_EQ(hm::FolderEntry("/data/test/"), "/data/test/");
+    EXPECT_EQ(hm::FolderEntry("/"), "/");
+    EXPECT_EQ(hm::FolderEntry("/a "), "/a /");
+    EXPECT_EQ(hm::FolderEntry(""), "/");
+    EXPECT_EQ(hm::FolderEntry("C:\\test", '\\'), "C:\\test\\");
+    EXPECT_EQ(hm::FolderEntry("C:\\", '\\'), "C:\\");
+    EXPECT_EQ(hm::FolderEntry("C:", '\\'), "C:\\");
+    EXPECT_EQ(hm::FolderEntry("/data/test", '\\'), "/data/test\\");
+}
+
+} // namespace

@@ -1,0 +1,250 @@
+#include "mainwindow/list_files.h"
+
+#include "fakes/fake_services.h"
+#include "platform/list_model.h"
+#include "presentation/window_helpers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+#include <QWidget>
+
+using hm::fakes::FakeServices;
+
+namespace {
+
+QStringList Entries(const hm::ListModel& list)
+{
+    QStringList entries;
+    for (const auto& item : list.Items())
+        entries << QString::fromStdString(item.text);
+    return entries;
+}
+
+} // namespace
+
+class ListFilesTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir_;
+    QString root_; // holds the folders a and b and the file plain.txt
+
+    QString Path(const QString& name) const { return root_ + QLatin1Char('/') + name; }
+
+    QString WriteList(const QString& name, const QByteArray& bytes)
+    {
+        QFile file(Path(name));
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            qFatal("cannot write %s", qPrintable(file.fileName()));
+        return file.fileName();
+    }
+
+    QStringList Load(const QByteArray& bytes, FakeServices& fakes)
+    {
+        hm::ListModel list;
+        hm::LoadFolderList(list, WriteList(QStringLiteral("list.txt"), bytes), fakes.messages, nullptr);
+        return Entries(list);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir_.isValid());
+        root_ = dir_.path();
+        QVERIFY(QDir(root_).mkpath(QStringLiteral("a")));
+        QVERIFY(QDir(root_).mkpath(QStringLiteral("b")));
+        QVERIFY(QDir(root_).mkpath(QStringLiteral("with blank ")));
+        WriteList(QStringLiteral("plain.txt"), "not a folder");
+    }
+
+    void eachLineEndStyleGivesTheSameEntries_data()
+    {
+        QTest::addColumn<QByteArray>("separator");
+        QTest::addColumn<QByteArray>("end");
+        QTest::newRow("CR LF") << QByteArray("\r\n") << QByteArray("\r\n");
+        QTest::newRow("lone CR") << QByteArray("\r") << QByteArray("\r");
+        QTest::newRow("lone LF, no final end") << QByteArray("\n") << QByteArray();
+        QTest::newRow("lone LF") << QByteArray("\n") << QByteArray("\n");
+    }
+    void eachLineEndStyleGivesTheSameEntries()
+    {
+        QFETCH(QByteArray, separator);
+        QFETCH(QByteArray, end);
+        FakeServices fakes;
+        const QByteArray text = Path("a").toUtf8() + separator + Path("b/").toUtf8() + end;
+        QCOMPARE(Load(text, fakes), QStringList({Path("a/"), Path("b/")}));
+        QVERIFY(fakes.messages.messages.empty());
+    }
+
+    void linesThatNameNoFolderAreDroppedSilently()
+    {
+        FakeServices fakes;
+        const QByteArray text = Path("missing").toUtf8() + "\r\n" + Path("plain.txt").toUtf8() + "\r\n" +
+                                Path("a").toUtf8() + "\r\n";
+        QCOMPARE(Load(text, fakes), QStringList({Path("a/")}));
+        QVERIFY(fakes.messages.messages.empty());
+    }
+
+    void emptyLinesAddNothing()
+    {
+        FakeServices fakes;
+        QCOMPARE(Load("\r\n\r\n\n\n\r", fakes), QStringList());
+        QCOMPARE(Load("", fakes), QStringList());
+        QCOMPARE(Load("\n" + Path("b").toUtf8() + "\n\n", fakes), QStringList({Path("b/")}));
+        QVERIFY(fakes.messages.messages.empty());
+    }
+
+    void blanksArePartOfThePath()
+    {
+        FakeServices fakes;
+        const QByteArray text = " " + Path("a").toUtf8() + "\r\n" + Path("a ").toUtf8() + "\r\n" +
+                                Path("with blank ").toUtf8() + "\r\n";
+        QCOMPARE(Load(text, fakes), QStringList({Path("with blank /")}));
+    }
+
+    void duplicatesBecomeTwoEntries()
+    {
+        FakeServices fakes;
+        QCOMPARE(Load(Path("a").toUtf8() + "\n" + Path("a/").toUtf8() + "\n", fakes),
+                 QStringList({Path("a/"), Path("a/")}));
+    }
+
+    void byteOrderMarkSpoilsOnlyTheFirstLine()
+    {
+        FakeServices fakes;
+        const QByteArray text = QByteArray("\xEF\xBB\xBF") + Path("a").toUtf8() + "\r\n" + Path("b").toUtf8() + "\r\n";
+        QCOMPARE(text.left(4), QByteArray("\xEF\xBB\xBF/"));
+        QCOMPARE(Load(text, fakes), QStringList({Path("b/")}));
+    }
+
+    void relativePathsStayRelative()
+    {
+        FakeServices fakes;
+        const QString previous = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(root_));
+        const QStringList entries = Load("a\r\n./b\r\n", fakes);
+        QVERIFY(QDir::setCurrent(previous));
+        QCOMPARE(entries, QStringList({QStringLiteral("a/"), QStringLiteral("./b/")}));
+    }
+
+    void nonAsciiPathsRoundTrip()
+    {
+        FakeServices fakes;
+        const QString name = QString::fromUtf8("caf\xC3\xA9 \xE2\x82\xAC");
+        QVERIFY(QDir(root_).mkpath(name));
+        QCOMPARE(Load(Path(name).toUtf8() + "\n", fakes), QStringList({Path(name + "/")}));
+    }
+
+    void missingFileSaysFileNotFound()
+    {
+        FakeServices fakes;
+        hm::ListModel list;
+        list.Add("/kept/");
+        hm::LoadFolderList(list, Path("nope.txt"), fakes.messages, nullptr);
+        QCOMPARE(Entries(list), QStringList({QStringLiteral("/kept/")}));
+        QCOMPARE(fakes.messages.Texts(), QStringList({QStringLiteral("File not found")}));
+        QCOMPARE(fakes.messages.messages.front().title, QStringLiteral("Hollowmere"));
+        QVERIFY(fakes.messages.messages.front().buttons == hm::MessageService::Buttons::Ok);
+        QVERIFY(fakes.messages.messages.front().icon == hm::MessageService::Icon::None);
+    }
+
+    void loadCommandShowsHelpThenLoadsEachChosenFileInOrder()
+    {
+        FakeServices fakes;
+        hm::Services services = fakes.services();
+        QWidget window;
+        const QString first = WriteList(QStringLiteral("first.txt"), Path("b").toUtf8() + "\r\n");
+        const QString third = WriteList(QStringLiteral("third.txt"), Path("a").toUtf8() + "\r\n");
+        fakes.fileDialogs.openAnswers.push_back({first, Path("gone.txt"), third});
+        hm::PointerState pointerDuringLoad = hm::PointerState::Arrow;
+        fakes.messages.onShow = [&](const auto&) { pointerDuringLoad = hm::Pointer(&window); };
+
+        hm::ListModel roots;
+        hm::PushButton1_Click(roots, services, &window);
+
+        QCOMPARE(Entries(roots), QStringList({Path("b/"), Path("a/")}));
+        QCOMPARE(fakes.messages.Texts(),
+                 QStringList({QStringLiteral("File should look like:\r/home/user/test/\r/home/user/test2/\retc."),
+                              QStringLiteral("File not found")}));
+        QCOMPARE(fakes.messages.messages.front().title, QStringLiteral("Hollowmere"));
+        QCOMPARE(fakes.fileDialogs.openCalls.size(), std::size_t{1});
+        QCOMPARE(fakes.fileDialogs.openCalls.front().title,
+                 QStringLiteral("Load List(s) - Hold Ctrl to select multiple list files"));
+        QCOMPARE(fakes.fileDialogs.openCalls.front().filters,
+                 QStringList({QStringLiteral("Text Files (*.txt)"), QStringLiteral("All Files (*)")}));
+        QVERIFY(pointerDuringLoad == hm::PointerState::Hourglass);
+        QVERIFY(hm::Pointer(&window) == hm::PointerState::Arrow);
+    }
+
+    void cancelledDialogAddsAndShowsNothingMore()
+    {
+        FakeServices fakes;
+        hm::Services services = fakes.services();
+        QWidget window;
+        hm::ListModel roots;
+        hm::PushButton1_Click(roots, services, &window);
+        QCOMPARE(roots.Count(), std::size_t{0});
+        QCOMPARE(fakes.messages.messages.size(), std::size_t{1}); // the help only
+        QVERIFY(hm::Pointer(&window) == hm::PointerState::Arrow);
+    }
+
+    void unreadableListFileIsReportedAndTheNextOneStillLoads()
+    {
+        FakeServices fakes;
+        hm::Services services = fakes.services();
+        QWidget window;
+        const QString good = WriteList(QStringLiteral("good.txt"), Path("a").toUtf8());
+        // A folder exists but cannot be read as a file.
+        fakes.fileDialogs.openAnswers.push_back({Path("b"), good});
+        hm::ListModel roots;
+        hm::PushButton1_Click(roots, services, &window);
+
+        QCOMPARE(Entries(roots), QStringList({Path("a/")}));
+        QCOMPARE(fakes.messages.messages.size(), std::size_t{2});
+        const auto& report = fakes.messages.messages.back();
+        QCOMPARE(report.title, QStringLiteral("Application Error"));
+        QVERIFY(report.icon == hm::MessageService::Icon::Exclamation);
+        QVERIFY2(report.text.contains(QStringLiteral("\r\nin Vacantis11/7/2013.Form1.PushButton1_Click at line 134\r\r")),
+                 qPrintable(report.text));
+        QVERIFY(hm::Pointer(&window) == hm::PointerState::Arrow);
+    }
+
+    void singleUnreadableFileIsReportedAtItsOwnStep()
+    {
+        FakeServices fakes;
+        hm::Services services = fakes.services();
+        fakes.fileDialogs.openAnswers.push_back({Path("b")});
+        hm::ListModel roots;
+        hm::PushButton1_Click(roots, services, nullptr);
+        QCOMPARE(fakes.messages.messages.size(), std::size_t{2});
+        QVERIFY(fakes.messages.messages.back().text.contains(QStringLiteral("PushButton1_Click at line 120")));
+    }
+
+    void sampleFolderIsAppendedEveryTimeAndOpenedOnlyOnYes()
+    {
+        FakeServices fakes;
+        hm::Services services = fakes.services();
+        fakes.messages.answers = {hm::MessageService::Answer::No, hm::MessageService::Answer::Yes};
+        hm::ListModel roots;
+        hm::PushButton10_Click(roots, services, nullptr, root_);
+        QVERIFY(fakes.browser.opened.isEmpty());
+        hm::PushButton10_Click(roots, services, nullptr, root_);
+
+        QCOMPARE(Entries(roots), QStringList({Path("Samples/"), Path("Samples/")}));
+        QCOMPARE(fakes.messages.messages.size(), std::size_t{2});
+        const auto& question = fakes.messages.messages.front();
+        QCOMPARE(question.text,
+                 QStringLiteral("Would you like this software to open the folder where these sample folders are "
+                                "stored (so that you can view them before working with them)?"));
+        QCOMPARE(question.title, QStringLiteral("Hollowmere"));
+        QVERIFY(question.buttons == hm::MessageService::Buttons::YesNo);
+        QVERIFY(question.icon == hm::MessageService::Icon::None);
+        QCOMPARE(fakes.browser.opened, QList<QUrl>({QUrl::fromLocalFile(Path("Samples/"))}));
+    }
+};
+
+QTEST_MAIN(ListFilesTest)
+#include "list_files_test.moc"
