@@ -10,7 +10,6 @@
 #include <QString>
 
 #include <exception>
-#include <optional>
 #include <vector>
 
 namespace hm {
@@ -24,7 +23,6 @@ void PushButton5_Click(ListModel& results, Services& services, QWidget* parent)
     std::vector<std::size_t> gone; // 0-based, ascending
     std::size_t n = 0;
     DeleteContext context;
-    std::optional<DeletionRun> run;
 
     h.Step(100, [&] { gone.clear(); });
     h.Step(102, [&] { n = results.Count(); });
@@ -35,18 +33,18 @@ void PushButton5_Click(ListModel& results, Services& services, QWidget* parent)
         context.zeroByteFilesCountAsEmpty = ScanOptions::Read(*services.settings).zeroByteFilesCountAsEmpty;
     });
     if (context.mode == DeleteMode::Directly) {
-        bool go = true;
+        // Removing for good needs a clear yes: a question that failed is a no.
+        bool go = false;
         h.Step(106, [&] {
             std::size_t ticked = 0;
             for (std::size_t i = 1; i <= n; ++i)
                 ticked += results.Checked(i) ? 1 : 0;
-            if (ticked > 0)
-                go = messages.Ask(parent, title, QString::fromStdString(DeleteDirectlyQuestion(ticked)));
+            go = ticked == 0 || messages.Ask(parent, title, QString::fromStdString(DeleteDirectlyQuestion(ticked)));
         });
         if (!go)
             return;
     }
-    run.emplace(context);
+    DeletionRun run(context);
 
     for (std::size_t i = 1; i <= n; ++i) {
         bool checked = false;
@@ -60,7 +58,7 @@ void PushButton5_Click(ListModel& results, Services& services, QWidget* parent)
         const bool ran = h.Step(110, [&] {
             path = results.Text(i);
             try {
-                went = run->Delete(path);
+                went = run.Delete(path);
             } catch (const std::exception& e) {
                 failure = e.what();
                 throw;
@@ -68,7 +66,7 @@ void PushButton5_Click(ListModel& results, Services& services, QWidget* parent)
         });
         // Reported already; the folder still has to be named among those that stayed.
         if (!ran)
-            run->AddStayed(NotRemovedText(path, failure));
+            run.AddStayed(NotRemovedText(path, failure));
         h.Step(112, [&] {
             if (went)
                 gone.push_back(i - 1);
@@ -76,8 +74,8 @@ void PushButton5_Click(ListModel& results, Services& services, QWidget* parent)
     }
 
     h.Step(114, [&] { results.RemoveIndexes(gone); });
-    if (!run->Stayed().empty())
-        h.Step(116, [&] { messages.Inform(parent, title, QString::fromStdString(StayedMessage(run->Stayed()))); });
+    if (!run.Stayed().empty())
+        h.Step(116, [&] { messages.Inform(parent, title, QString::fromStdString(StayedMessage(run.Stayed()))); });
     h.Step(118, [&] { messages.Inform(parent, title, QStringLiteral("Done.")); });
 }
 

@@ -203,6 +203,23 @@ private slots:
         QVERIFY(fakes->trash.requested.empty());
     }
 
+    void directlyTakesAFailedQuestionAsNo()
+    {
+        hm::SaveSetting(fakes->settings, hm::keys::Combo1, "1");
+        const std::string a = tree->Folder("data/a");
+        results.Add(a, true);
+        fakes->messages.onShow = [](const hm::fakes::FakeMessageService::Message& m) {
+            if (m.buttons == hm::MessageService::Buttons::YesNo)
+                throw std::runtime_error("No display");
+        };
+        Run();
+        QCOMPARE(fakes->messages.messages.size(), std::size_t(2));
+        QVERIFY(fakes->messages.messages[1].text.startsWith(
+            "No display\r\nin Vacantis11/7/2013.Form1.PushButton5_Click at line 106\r\r"));
+        QVERIFY(TempTree::Exists(a));
+        QCOMPARE(results.Count(), std::size_t(1));
+    }
+
     void directlyRemovesForGoodButNeverAFileWithContent()
     {
         hm::SaveSetting(fakes->settings, hm::keys::Combo1, "1");
