@@ -21,7 +21,7 @@ quick=0
 
 scanner="$build/bin/hollowmere-scan"
 bare="$build/bin/bare_walk"
-for exe in "$scanner" "$bare"; do
+for exe in "$scanner" "$bare" "$build/bin/peak_memory"; do
     if [ ! -x "$exe" ]; then
         echo "$0: $exe is missing; build first" >&2
         exit 2
@@ -100,15 +100,15 @@ if [ -n "$fd" ]; then
 fi
 ratio "scanner/bare" "${med[scanner]}" "${med[bare]}" 1.5 0
 
-# Peak memory through getrusage of the finished child: no extra package needed.
-peak_kib=$("$python" -c '
-import resource, subprocess, sys
-subprocess.run(sys.argv[1:], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)' "$scanner" --defaults "$tree")
+# Peak memory through wait4's rusage, from a small wrapper of our own (a
+# Python parent would count its own size), so no extra package is needed.
+peak_kib=$("$build/bin/peak_memory" "$scanner" --defaults "$tree") || true
 folder_count=$("$bare" "$tree" | awk '{print $2}')
-awk -v kib="$peak_kib" -v n="$folder_count" 'BEGIN {
+fixed_kib=$("$build/bin/peak_memory" "$scanner" --version) || true
+awk -v kib="$peak_kib" -v fixed="$fixed_kib" -v n="$folder_count" 'BEGIN {
     b = kib * 1024 / n
     printf "Peak memory: %.1f MiB, %.0f bytes per folder (target <= 300)  %s\n", kib / 1024, b, b <= 300 ? "PASS" : "MISS"
+    printf "             of which %.1f MiB is the program itself (--version)\n", fixed / 1024
 }'
 
 # The result itself, against a reference computed independently.

@@ -139,6 +139,7 @@ TEST_F(ScannerProgram, ReadsTheDesktopProgramsSettings)
     Store("[Hollowmere]\nCheck3=1\nText1=temp\n");
     ProgramRun run = Run({tree_.Root()});
     EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, ""); // the store needs no application object, and says nothing
     EXPECT_EQ(run.out, tree_.Path("kept") + "\n");
 
     // Overrides apply on top of what was read; --defaults reads nothing.
