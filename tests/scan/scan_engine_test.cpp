@@ -129,10 +129,19 @@ TEST(ScanEngineTest, IgnoreNamesMatchWholeNamesWithoutRegardToCase)
     tree.Folder("Recyclers");
     tree.Folder("ÄRGER");
     tree.Folder("$NtUninstallKB12345$");
-    const Outcome outcome =
-        Scan(tree, Options(true, true, false, {"Recycled", " RECYCLER", "NtUninstall", "ärger"}));
-    // " RECYCLER" keeps its blank, so RECYCLER itself is not ignored.
-    EXPECT_THAT(outcome.found, ElementsAre("$NtUninstallKB12345$", "recycled/inside", "RECYCLER", "Recyclers"));
+    // Through the store, as the settings dialog leaves it: blank lines, and a
+    // line with a leading blank that must not be trimmed.
+    MemorySettingsStore store;
+    SaveSetting(store, keys::Text1, "\r\nRecycled\r\n\r\n RECYCLER\r\nNtUninstall\r\närger\r\n");
+    ScanOptionsSource source(store);
+    ScanEngine engine(NativeFileSystem(), source, 2);
+    Recorder recorder;
+    const std::atomic<bool> stop{false};
+    engine.SearchEmptyFoldersinFolder(tree.Root(), recorder, stop);
+    std::vector<std::string> found;
+    for (const std::string& path : recorder.found)
+        found.push_back(path.substr(tree.Root().size() + 1));
+    EXPECT_THAT(found, ElementsAre("$NtUninstallKB12345$", "recycled/inside", "RECYCLER", "Recyclers"));
 }
 
 TEST(ScanEngineTest, LinksAreNeverEnteredAndCountAsFiles)
