@@ -6,3 +6,8 @@ hm_qt_test(list_files_test ${CMAKE_CURRENT_LIST_DIR}/list_files_test.cpp)
 hm_qt_test(result_export_test ${CMAKE_CURRENT_LIST_DIR}/result_export_test.cpp)
 hm_qt_test(settings_dialog_test ${CMAKE_CURRENT_LIST_DIR}/settings_dialog_test.cpp)
 set_target_properties(list_files_test result_export_test settings_dialog_test PROPERTIES AUTOMOC ON)
+
+# Not a test: draws the settings dialog for the README's pictures.
+add_executable(render_settings_dialog ${CMAKE_CURRENT_LIST_DIR}/render_settings_dialog.cpp)
+target_link_libraries(render_settings_dialog PRIVATE hm_qt)
+target_include_directories(render_settings_dialog PRIVATE ${CMAKE_SOURCE_DIR}/tests)
