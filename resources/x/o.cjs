@@ -29,6 +29,34 @@ QPushButton:pressed {
 QPushButton:focus {
     border-color: #3f74a8;
 }
+/* The scan button leads: the window's one accent. */
+QPushButton#PushButton4 {
+    color: #ffffff;
+    background-color: qlineargradient(x1:0, y1:0, x2:0, y2:1,
+                                      stop:0 #4f86bd, stop:1 #2f6499);
+    border: 1px solid #285a8c;
+    border-bottom-color: #1f4a75;
+}
+QPushButton#PushButton4:hover {
+    background-color: qlineargradient(x1:0, y1:0, x2:0, y2:1,
+                                      stop:0 #5b93cb, stop:1 #3570a8);
+    border-color: #1f4a75;
+}
+QPushButton#PushButton4:pressed {
+    background-color: qlineargradient(x1:0, y1:0, x2:0, y2:1,
+                                      stop:0 #2b5d90, stop:1 #3a6fa3);
+}
+
+/* Deleting is the one command that removes anything: a warmer tone. */
+QPushButton#PushButton5 {
+    color: #8f2d1f;
+}
+QPushButton#PushButton5:hover {
+    border-color: #c0643f;
+    background-color: qlineargradient(x1:0, y1:0, x2:0, y2:1,
+                                      stop:0 #ffffff, stop:1 #fbe9e2);
+}
+
 QPushButton:disabled {
     color: #9aa8b6;
     background-color: #f3f5f8;

@@ -1,5 +1,7 @@
 #include "presentation/window_helpers.h"
 
+#include "presentation/app_icon.h"
+
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -209,6 +211,17 @@ private slots:
         WriteFile(dir.filePath(QStringLiteral("HAND-M.CUR")), QByteArray("\0\0\2\0\1\0\40\40\0\0\5\0\6\0", 14));
         QVERIFY(!LoadHandCursor(&window, dir.path()));
         QCOMPARE(window.cursor().shape(), Qt::ArrowCursor);
+    }
+
+    void applicationIconIsBuiltIn()
+    {
+        const QIcon icon = ApplicationIcon();
+        QVERIFY(!icon.isNull());
+        QVERIFY(icon.availableSizes().contains(QSize(256, 256)));
+        QVERIFY(icon.availableSizes().contains(QSize(64, 64)));
+        const QImage small = icon.pixmap(64).toImage();
+        QCOMPARE(small.pixelColor(0, 0).alpha(), 0);      // rounded corner
+        QCOMPARE(small.pixelColor(32, 32).alpha(), 255);  // the tile itself
     }
 
     void pointerStatesMapToCursors()
