@@ -1,7 +1,10 @@
 #include "mainwindow/main_window.h"
 
+#include "deletion/delete_command.h"
 #include "mainwindow/error_report.h"
 #include "mainwindow/folder_entry.h"
+#include "mainwindow/list_files.h"
+#include "mainwindow/result_export.h"
 #include "mainwindow/walk_failures.h"
 #include "platform/browser.h"
 #include "platform/filesystem.h"
@@ -13,6 +16,7 @@
 #include "presentation/splash.h"
 #include "presentation/window_helpers.h"
 #include "settings/options.h"
+#include "settings/settings_dialog.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -167,6 +171,16 @@ Form1::Form1(Services services, QString programFolder, FileSystem* fileSystem, Q
     connect(button(6), &QPushButton::clicked, this, &Form1::PushButton6_Click);
     connect(button(7), &QPushButton::clicked, this, &Form1::PushButton7_Click);
     connect(button(9), &QPushButton::clicked, this, &Form1::PushButton9_Click);
+    // The other commands live beside the lists they work on.
+    connect(button(1), &QPushButton::clicked, this, [this] { hm::PushButton1_Click(roots_, services_, this); });
+    connect(button(10), &QPushButton::clicked, this,
+            [this] { hm::PushButton10_Click(roots_, services_, this, programFolder_); });
+    connect(button(5), &QPushButton::clicked, this, [this] { hm::PushButton5_Click(results_, services_, this); });
+    connect(button(8), &QPushButton::clicked, this, [this] { hm::PushButton8_Click(services_, this); });
+    connect(button(11), &QPushButton::clicked, this,
+            [this] { hm::PushButton11_Click(results_, resultsModel_->HeaderText(), services_, this); });
+    connect(button(12), &QPushButton::clicked, this,
+            [this] { hm::PushButton12_Click(results_, resultsModel_->HeaderText(), services_, this); });
 
     listView1_->installEventFilter(this);
     InstallPointerFeedback(this, {listView1_->viewport(), listView2_->viewport()});

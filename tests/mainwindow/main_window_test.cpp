@@ -4,6 +4,7 @@
 #include "platform/qt_list_model.h"
 #include "presentation/window_helpers.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +14,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 
 #include <memory>
@@ -83,6 +85,7 @@ private slots:
     void checkAndUncheckAll();
     void countsBeyondSixteenBits();
     void pointerFeedbackNeverReplacesTheHourglass();
+    void otherButtonsReachTheirCommands();
 };
 
 void MainWindowTest::initTestCase()
@@ -453,6 +456,56 @@ void MainWindowTest::pointerFeedbackNeverReplacesTheHourglass()
         MoveOver(area);
         QCOMPARE(hm::Pointer(&w), PointerState::Hourglass);
     }
+}
+
+void MainWindowTest::otherButtonsReachTheirCommands()
+{
+    Fixture f;
+    Form1& w = *f.window;
+    w.Form_Load();
+
+    // Load Sample/Example Folders: the sample folder becomes a root; "No" keeps the browser shut.
+    f.fakes.messages.answers = {hm::MessageService::Answer::No};
+    w.button(10)->click();
+    QCOMPARE(Texts(w.roots()), std::vector<std::string>{(f.program.path() + QStringLiteral("/Samples/")).toStdString()});
+    QVERIFY(f.fakes.browser.opened.isEmpty());
+
+    // Load List Of Folders From File: help text, then the open dialog (cancelled).
+    w.button(1)->click();
+    QCOMPARE(f.fakes.fileDialogs.openCalls.size(), std::size_t(1));
+    QCOMPARE(w.roots().Count(), std::size_t(1));
+
+    // Save As Text File and Copy To Clipboard read the result list.
+    w.results().Add("/r/a", true);
+    w.button(11)->click();
+    QCOMPARE(f.fakes.fileDialogs.saveCalls.size(), std::size_t(1));
+    w.button(12)->click();
+    QCOMPARE(f.fakes.clipboard.setCount, 1);
+    QVERIFY(f.fakes.clipboard.text.contains(QStringLiteral("/r/a")));
+
+    // Send Checked To Recycle Bin hands the ticked empty folder to the trash.
+    QTemporaryDir data;
+    const QString empty = data.path() + QStringLiteral("/empty");
+    QVERIFY(QDir().mkdir(empty));
+    w.results().Clear();
+    w.results().Add(empty.toStdString(), true);
+    w.button(5)->click();
+    QCOMPARE(f.fakes.trash.requested, std::vector<std::string>{empty.toStdString()});
+    QCOMPARE(w.results().Count(), std::size_t(0));
+    QVERIFY(f.fakes.messages.Texts().contains(QStringLiteral("Done.")));
+
+    // Settings opens its dialog modally.
+    bool dialogSeen = false;
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            dialogSeen = modal->inherits("hm::Form2");
+            modal->close();
+        }
+    });
+    closer.start(10);
+    w.button(8)->click();
+    QVERIFY(dialogSeen);
 }
 
 QTEST_MAIN(MainWindowTest)
