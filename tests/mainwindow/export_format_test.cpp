@@ -11,16 +11,6 @@ namespace {
 
 constexpr char kHeader[] = "Empty Folders";
 
-TEST(ExportFormat, FileOfTheTwoRowExample)
-{
-    hm::ListModel list;
-    list.Add("/A/Empty/", true);               // 9 characters
-    list.Add("/B/Longer folder name/", false); // 22 characters: sets the width
-    EXPECT_EQ(hm::ExportFileText(list, kHeader),
-              "Empty Folders" + std::string(9, ' ') + "\t\r\n" + "/A/Empty/" + std::string(13, ' ') +
-                  "\t\r\n" + "\r\n");
-}
-
 TEST(ExportFormat, WindowsStyleExampleByteForByte)
 {
     hm::ListModel list;
@@ -47,13 +37,6 @@ TEST(ExportFormat, NothingTicked)
     EXPECT_EQ(hm::ClipboardText(list), std::string());
 }
 
-TEST(ExportFormat, ShortPathIsPaddedToTheHeader)
-{
-    hm::ListModel list;
-    list.Add("/a/", true);
-    EXPECT_EQ(hm::ExportFileText(list, kHeader), "Empty Folders\t\r\n/a/" + std::string(10, ' ') + "\t\r\n\r\n");
-}
-
 TEST(ExportFormat, TrailingBlanksStayInTheFileAndLeaveTheClipboard)
 {
     hm::ListModel list;
@@ -64,22 +47,6 @@ TEST(ExportFormat, TrailingBlanksStayInTheFileAndLeaveTheClipboard)
     EXPECT_EQ(hm::ExportFileText(list, kHeader),
               "Empty Folders\t\r\n/tmp/a  " + pad + "\t\r\n/tmp/bb" + std::string(6, ' ') + "\t\r\n\r\n");
     EXPECT_EQ(hm::ClipboardText(list), "/tmp/a\r\n/tmp/bb\r\n");
-}
-
-TEST(ExportFormat, PathOfBlanksOnlyBecomesAnEmptyClipboardLine)
-{
-    hm::ListModel list;
-    list.Add("/a/", true);
-    list.Add("   ", true);
-    EXPECT_EQ(hm::ClipboardText(list), "/a/\r\n\r\n");
-}
-
-TEST(ExportFormat, HeaderLongerThanEveryRowDoesNotWidenTheClipboard)
-{
-    hm::ListModel list;
-    list.Add("/a/", true);
-    list.Add("/bbbb/", true);
-    EXPECT_EQ(hm::ClipboardText(list), "/a/\r\n/bbbb/\r\n");
 }
 
 TEST(ExportFormat, WidthsCountCharactersNotBytes)

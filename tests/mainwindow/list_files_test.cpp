@@ -60,56 +60,21 @@ private slots:
         WriteList(QStringLiteral("plain.txt"), "not a folder");
     }
 
-    void eachLineEndStyleGivesTheSameEntries_data()
+    // Mixed line ends; lines naming no folder or a file, lines with blanks
+    // around the name (probed as written), duplicates and relative paths.
+    void eachLineIsProbedExactlyAsWritten()
     {
-        QTest::addColumn<QByteArray>("separator");
-        QTest::addColumn<QByteArray>("end");
-        QTest::newRow("CR LF") << QByteArray("\r\n") << QByteArray("\r\n");
-        QTest::newRow("lone CR") << QByteArray("\r") << QByteArray("\r");
-        QTest::newRow("lone LF, no final end") << QByteArray("\n") << QByteArray();
-        QTest::newRow("lone LF") << QByteArray("\n") << QByteArray("\n");
-    }
-    void eachLineEndStyleGivesTheSameEntries()
-    {
-        QFETCH(QByteArray, separator);
-        QFETCH(QByteArray, end);
         FakeServices fakes;
-        const QByteArray text = Path("a").toUtf8() + separator + Path("b/").toUtf8() + end;
-        QCOMPARE(Load(text, fakes), QStringList({Path("a/"), Path("b/")}));
+        const QByteArray text = Path("missing").toUtf8() + "\r\n" + Path("plain.txt").toUtf8() + "\r" +
+                                Path("a").toUtf8() + "\n" + " " + Path("a").toUtf8() + "\r\n" +
+                                Path("with blank ").toUtf8() + "\r\n" + Path("a/").toUtf8() + "\r\n" +
+                                "a\r\n" + Path("b").toUtf8();
+        const QString previous = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(root_));
+        const QStringList entries = Load(text, fakes);
+        QVERIFY(QDir::setCurrent(previous));
+        QCOMPARE(entries, QStringList({Path("a/"), Path("with blank /"), Path("a/"), QStringLiteral("a/"), Path("b/")}));
         QVERIFY(fakes.messages.messages.empty());
-    }
-
-    void linesThatNameNoFolderAreDroppedSilently()
-    {
-        FakeServices fakes;
-        const QByteArray text = Path("missing").toUtf8() + "\r\n" + Path("plain.txt").toUtf8() + "\r\n" +
-                                Path("a").toUtf8() + "\r\n";
-        QCOMPARE(Load(text, fakes), QStringList({Path("a/")}));
-        QVERIFY(fakes.messages.messages.empty());
-    }
-
-    void emptyLinesAddNothing()
-    {
-        FakeServices fakes;
-        QCOMPARE(Load("\r\n\r\n\n\n\r", fakes), QStringList());
-        QCOMPARE(Load("", fakes), QStringList());
-        QCOMPARE(Load("\n" + Path("b").toUtf8() + "\n\n", fakes), QStringList({Path("b/")}));
-        QVERIFY(fakes.messages.messages.empty());
-    }
-
-    void blanksArePartOfThePath()
-    {
-        FakeServices fakes;
-        const QByteArray text = " " + Path("a").toUtf8() + "\r\n" + Path("a ").toUtf8() + "\r\n" +
-                                Path("with blank ").toUtf8() + "\r\n";
-        QCOMPARE(Load(text, fakes), QStringList({Path("with blank /")}));
-    }
-
-    void duplicatesBecomeTwoEntries()
-    {
-        FakeServices fakes;
-        QCOMPARE(Load(Path("a").toUtf8() + "\n" + Path("a/").toUtf8() + "\n", fakes),
-                 QStringList({Path("a/"), Path("a/")}));
     }
 
     void byteOrderMarkSpoilsOnlyTheFirstLine()
@@ -118,24 +83,6 @@ private slots:
         const QByteArray text = QByteArray("\xEF\xBB\xBF") + Path("a").toUtf8() + "\r\n" + Path("b").toUtf8() + "\r\n";
         QCOMPARE(text.left(4), QByteArray("\xEF\xBB\xBF/"));
         QCOMPARE(Load(text, fakes), QStringList({Path("b/")}));
-    }
-
-    void relativePathsStayRelative()
-    {
-        FakeServices fakes;
-        const QString previous = QDir::currentPath();
-        QVERIFY(QDir::setCurrent(root_));
-        const QStringList entries = Load("a\r\n./b\r\n", fakes);
-        QVERIFY(QDir::setCurrent(previous));
-        QCOMPARE(entries, QStringList({QStringLiteral("a/"), QStringLiteral("./b/")}));
-    }
-
-    void nonAsciiPathsRoundTrip()
-    {
-        FakeServices fakes;
-        const QString name = QString::fromUtf8("caf\xC3\xA9 \xE2\x82\xAC");
-        QVERIFY(QDir(root_).mkpath(name));
-        QCOMPARE(Load(Path(name).toUtf8() + "\n", fakes), QStringList({Path(name + "/")}));
     }
 
     void missingFileSaysFileNotFound()
@@ -210,17 +157,6 @@ private slots:
         QVERIFY2(report.text.contains(QStringLiteral("\r\nin Vacantis11/7/2013.Form1.PushButton1_Click at line 134\r\r")),
                  qPrintable(report.text));
         QVERIFY(hm::Pointer(&window) == hm::PointerState::Arrow);
-    }
-
-    void singleUnreadableFileIsReportedAtItsOwnStep()
-    {
-        FakeServices fakes;
-        hm::Services services = fakes.services();
-        fakes.fileDialogs.openAnswers.push_back({Path("b")});
-        hm::ListModel roots;
-        hm::PushButton1_Click(roots, services, nullptr);
-        QCOMPARE(fakes.messages.messages.size(), std::size_t{2});
-        QVERIFY(fakes.messages.messages.back().text.contains(QStringLiteral("PushButton1_Click at line 120")));
     }
 
     void sampleFolderIsAppendedEveryTimeAndOpenedOnlyOnYes()

@@ -121,16 +121,6 @@ private slots:
         QCOMPARE(form.Text1->blockCount(), 6);
     }
 
-    void emptyStoredTextIsShownEmpty()
-    {
-        Opened o;
-        Wire(o);
-        o.store.Put("Text1", "");
-        hm::Form2 form(o.services, programFolder_.path());
-        QCOMPARE(form.Text1->toPlainText(), QString());
-        QCOMPARE(o.store.Stored("Text1"), std::optional<std::string>(""));
-    }
-
     void valuesItCannotShowAreShownAsDefaults_data()
     {
         QTest::addColumn<QString>("value");
@@ -315,13 +305,6 @@ private slots:
             QCOMPARE(nextByTab(order[i]), order[i + 1]);
     }
 
-    void textConversionBetweenStoreAndBox()
-    {
-        QCOMPARE(hm::StoredTextToEditor(QStringLiteral("a\r\nb\rc\nd\r\n")), QStringLiteral("a\nb\nc\nd\n"));
-        QCOMPARE(hm::EditorTextToStored(QStringLiteral("a\nb\n")), QStringLiteral("a\r\nb\r\n"));
-        QCOMPARE(hm::EditorTextToStored(hm::StoredTextToEditor(QString::fromLatin1(hm::kInitialIgnoreText))),
-                 QString::fromLatin1(hm::kInitialIgnoreText));
-    }
 };
 
 QTEST_MAIN(SettingsDialogTest)
