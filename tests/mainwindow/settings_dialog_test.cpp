@@ -1,6 +1,7 @@
 #include "settings/settings_dialog.h"
 
 #include "fakes/fake_services.h"
+#include "presentation/window_helpers.h"
 #include "settings/memory_settings_store.h"
 
 #include <QApplication>
@@ -86,6 +87,7 @@ private slots:
         QVERIFY(!form.Check3->isChecked());
         QCOMPARE(form.Text1->toPlainText(),
                  QStringLiteral("System Volume Information\nRECYCLER\nRecycled\nNtUninstall\n$RECYCLE.BIN"));
+        QVERIFY(!hm::CustomPointer(&form)); // no HAND-M.CUR beside this program
     }
 
     void everyOpeningShowsTheStoreAndWritesTheSameValuesBack()
