@@ -16,7 +16,9 @@ namespace hm {
 namespace {
 
 // Points the user's configuration folder at a fresh temporary folder for the
-// life of one test, and puts the old value back afterwards.
+// life of one test, and puts the old value back afterwards. Qt keeps the
+// first configuration folder it sees for the whole process, so only one test
+// relies on this; the others name their file.
 class TemporaryConfigHome {
 public:
     TemporaryConfigHome()
@@ -63,32 +65,34 @@ TEST(QtSettingsStore, DefaultStoreLivesInTheConfigurationFolder)
 
 TEST(QtSettingsStore, MissingKeyGivesTheDefaultAndCreatesNothing)
 {
-    TemporaryConfigHome home;
-    ASSERT_TRUE(home.IsValid());
-    QtSettingsStore store;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = QDir(dir.path()).filePath("Quillfern.ini");
+    QtSettingsStore store(file);
     EXPECT_EQ(GetSetting(store, keys::Text1, kDefaultIgnoreList), kDefaultIgnoreList);
     EXPECT_EQ(GetSetting(store, keys::Check3, "0"), "0");
-    EXPECT_FALSE(QFile::exists(QDir(home.Path()).filePath("Quillfern.ini")));
+    EXPECT_FALSE(QFile::exists(file));
 }
 
 TEST(QtSettingsStore, EmptyTextIsAStoredValue)
 {
-    TemporaryConfigHome home;
-    ASSERT_TRUE(home.IsValid());
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = QDir(dir.path()).filePath("Quillfern.ini");
     {
-        QtSettingsStore store;
+        QtSettingsStore store(file);
         SaveSetting(store, keys::Text1, "");
     }
-    QtSettingsStore store;
+    QtSettingsStore store(file);
     EXPECT_EQ(GetSetting(store, keys::Text1, kDefaultIgnoreList), "");
     EXPECT_TRUE(ScanOptions::Read(store).ignoreNames.empty());
 }
 
 TEST(QtSettingsStore, SaveRaisesTheChangeCount)
 {
-    TemporaryConfigHome home;
-    ASSERT_TRUE(home.IsValid());
-    QtSettingsStore store;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QtSettingsStore store(QDir(dir.path()).filePath("Quillfern.ini"));
     const auto before = store.ChangeCount();
     SaveSetting(store, keys::Check2, "0");
     EXPECT_GT(store.ChangeCount(), before);
