@@ -1,0 +1,16 @@
+#!/bin/sh
+# Window figures: the scan started from the main window (offscreen, faked
+# services) against the engine alone on the same tree, the longest gap of the
+# event loop during it, and Check All / Uncheck All on 100,000 results.
+# usage: bench/gui_window.sh BUILD_DIR TREE [RUNS]
+set -eu
+if [ $# -lt 2 ]; then
+    echo "usage: $0 BUILD_DIR TREE [RUNS]" >&2
+    exit 2
+fi
+bench="$1/bin/gui_bench"
+if [ ! -x "$bench" ]; then
+    echo "$0: $bench is missing; build first" >&2
+    exit 2
+fi
+QT_QPA_PLATFORM=offscreen "$bench" "$2" "${3:-5}" 2>/dev/null

@@ -1,0 +1,188 @@
+// Times the scan as the window runs it, against the engine alone, and the
+// whole-list commands on a long result list. Offscreen, with faked services.
+//
+//   QT_QPA_PLATFORM=offscreen gui_bench <tree> [runs]
+//
+// Prints one figure per line: name value unit.
+
+#include "fakes/fake_services.h"
+#include "mainwindow/main_window.h"
+#include "platform/filesystem.h"
+#include "platform/qt_list_model.h"
+#include "scan/scan_engine.h"
+#include "settings/options.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFont>
+#include <QPushButton>
+#include <QTextStream>
+#include <QTimer>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+class CountingListener final : public hm::ScanListener {
+public:
+    void FolderFound(const std::string&) override { ++found; }
+    void ScanFailed(const hm::ScanFailure&) override { ++failed; }
+    std::size_t found = 0;
+    std::size_t failed = 0;
+};
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void Print(const char* name, double value, const char* unit)
+{
+    std::printf("%s %.1f %s\n", name, value, unit);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: gui_bench <tree> [runs]\n");
+        return 2;
+    }
+    std::string tree = argv[1];
+    while (tree.size() > 1 && tree.back() == '/')
+        tree.pop_back();
+    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+
+    hm::fakes::FakeServices fakes;
+    fakes.random.values = {0.5};
+    hm::SaveSetting(fakes.settings, hm::keys::ShowAgain, "1"); // no splash
+
+    hm::Form1 window(fakes.services());
+    window.Form_Load();
+    window.show();
+    window.roots().Add(tree + "/");
+
+    // The engine alone, as the headless scanner runs it.
+    auto headlessRun = [&](std::size_t& found) {
+        hm::ScanOptionsSource options(fakes.settings);
+        hm::ScanEngine engine(hm::NativeFileSystem(), options);
+        CountingListener listener;
+        std::atomic<bool> stop{false};
+        QElapsedTimer t;
+        t.start();
+        engine.SearchEmptyFoldersinFolder(tree + "/", listener, stop);
+        found = listener.found;
+        return t.nsecsElapsed() / 1e6;
+    };
+
+    // From the click to "Done.", and the longest the event loop was away.
+    std::vector<double> gaps;
+    auto windowRun = [&] {
+        QElapsedTimer clock;
+        qint64 doneAt = -1;
+        fakes.messages.onShow = [&](const auto& m) {
+            if (m.text == QStringLiteral("Done."))
+                doneAt = clock.nsecsElapsed();
+        };
+        QTimer ticker;
+        ticker.setTimerType(Qt::PreciseTimer);
+        qint64 lastTick = 0;
+        double maxGap = 0;
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            const qint64 now = clock.nsecsElapsed();
+            maxGap = std::max(maxGap, (now - lastTick) / 1e6);
+            lastTick = now;
+        });
+        ticker.start(10);
+        clock.start();
+        window.button(4)->click();
+        ticker.stop();
+        gaps.push_back(maxGap);
+        return doneAt / 1e6;
+    };
+
+    // Interleaved, so that both see the same load on a shared machine; the
+    // first pair warms the cache.
+    std::vector<double> headless;
+    std::vector<double> gui;
+    std::size_t headlessFound = 0;
+    for (int i = 0; i <= runs; ++i) {
+        const double h = headlessRun(headlessFound);
+        const double g = windowRun();
+        if (i > 0) {
+            headless.push_back(h);
+            gui.push_back(g);
+        } else {
+            gaps.clear();
+        }
+    }
+    const std::size_t guiFound = window.results().Count();
+    const double headlessMs = Median(headless);
+    const double guiMs = Median(gui);
+    Print("headless_scan", headlessMs, "ms");
+    Print("window_scan", guiMs, "ms");
+    std::printf("window_scan_ratio %.2f x (target <= 1.25)\n", guiMs / headlessMs);
+    Print("max_event_loop_gap", *std::max_element(gaps.begin(), gaps.end()), "ms (target <= 100, worst run)");
+    Print("max_event_loop_gap_median", Median(gaps), "ms (median of the runs' longest gaps)");
+    std::printf("results %zu folders (engine alone: %zu)\n", guiFound, headlessFound);
+
+    // Stop in the middle of the walk: from the click on "Stop" to "Done.".
+    {
+        QElapsedTimer clock;
+        qint64 doneAt = -1;
+        qint64 stopAt = -1;
+        int headerChanges = 0;
+        fakes.messages.onShow = [&](const auto& m) {
+            if (m.text == QStringLiteral("Done."))
+                doneAt = clock.nsecsElapsed();
+        };
+        QObject::connect(&window.rootsModel(), &QAbstractItemModel::headerDataChanged, [&] { ++headerChanges; });
+        QTimer::singleShot(std::max(1, static_cast<int>(guiMs / 2)), [&] {
+            stopAt = clock.nsecsElapsed();
+            window.button(4)->click();
+        });
+        clock.start();
+        window.button(4)->click();
+        if (stopAt >= 0 && doneAt >= stopAt) {
+            Print("stop_latency", (doneAt - stopAt) / 1e6, "ms (target <= 200)");
+            std::printf("header_updates %.1f per second while scanning\n", headerChanges / (stopAt / 1e9));
+        } else {
+            std::printf("stop_latency not measured: the scan ended before the click\n");
+        }
+    }
+
+    // Check All / Uncheck All on 100,000 results, repaint included.
+    if (window.results().Count() < 100000) {
+        std::vector<hm::ListModel::Item> more(100000 - window.results().Count(),
+                                              hm::ListModel::Item{tree + "/filler", true});
+        window.results().Append(std::move(more));
+    }
+    QApplication::processEvents();
+    std::vector<double> check;
+    std::vector<double> uncheck;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        window.button(3)->click();
+        window.repaint();
+        QApplication::processEvents();
+        uncheck.push_back(t.nsecsElapsed() / 1e6);
+        t.restart();
+        window.button(2)->click();
+        window.repaint();
+        QApplication::processEvents();
+        check.push_back(t.nsecsElapsed() / 1e6);
+    }
+    std::printf("result_rows %zu rows\n", window.results().Count());
+    Print("check_all", Median(check), "ms (target <= 50)");
+    Print("uncheck_all", Median(uncheck), "ms (target <= 50)");
+    return 0;
+}
