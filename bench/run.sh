@@ -124,7 +124,9 @@ for gui in "$here"/gui_*.sh; do
     if [ -x "$gui" ]; then
         echo
         echo "# GUI figures: $(basename "$gui")"
-        "$gui" "$build" "$tree" || echo "  $(basename "$gui") failed with status $?"
+        status=0
+        "$gui" "$build" "$tree" || status=$?
+        [ $status -eq 0 ] || echo "  $(basename "$gui") failed with status $status"
     fi
 done
 exit $verdict
