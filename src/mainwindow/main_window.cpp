@@ -437,6 +437,7 @@ void Form1::PushButton4_Click()
         return;
 
     scanRunning_ = true;
+    closing_ = false;
     struct RunEnd {
         Form1* window;
         bool commandsDisabled = false;

@@ -5,6 +5,7 @@
 #include "platform/qt_list_model.h"
 #include "settings/options.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
@@ -170,6 +171,7 @@ private slots:
     void unreadableFolderIsReportedOnceAfterTheWalk();
     void missingRootIsReportedAtItsTurn();
     void optionsComeFromTheSettingsStore();
+    void closingTheWindowEndsTheRunSilently();
 };
 
 void ScanRunTest::findsEmptyFoldersOfEveryRootChecked()
@@ -513,6 +515,39 @@ void ScanRunTest::optionsComeFromTheSettingsStore()
     hm::SaveSetting(f.fakes.settings, hm::keys::Check1, "0"); // a zero-byte file is a file
     f.window->button(4)->click();
     QCOMPARE(f.Results(), std::set<std::string>{f.Path("r/plain")});
+}
+
+void ScanRunTest::closingTheWindowEndsTheRunSilently()
+{
+    // Closing is what ends the program; here the test application stays up.
+    QApplication::setQuitOnLastWindowClosed(false);
+    Fixture f;
+    f.window->show();
+    std::atomic<int> walks{0};
+    std::atomic<bool> inside{false};
+    f.window->SetWalk([&](const std::string&, hm::ScanListener& listener, const std::atomic<bool>& stop,
+                          hm::ScanProgress&) {
+        ++walks;
+        listener.ScanFailed({"/one/bad", hm::kStepListFolder, "Permission denied"});
+        inside = true;
+        WaitFor([&] { return stop.load(); });
+    });
+    f.window->roots().Add("/one/");
+    f.window->roots().Add("/two/");
+    bool closed = false;
+    Poll poll([&] {
+        if (inside && !closed)
+            closed = f.window->close();
+    });
+
+    f.window->button(4)->click();
+
+    QVERIFY(closed);
+    QCOMPARE(walks.load(), 1);
+    QVERIFY(f.fakes.messages.messages.empty()); // neither the report nor "Done."
+    QVERIFY(hm::StopScan.load());
+    QVERIFY(!f.window->ScanRunning());
+    QApplication::setQuitOnLastWindowClosed(true);
 }
 
 QTEST_MAIN(ScanRunTest)
