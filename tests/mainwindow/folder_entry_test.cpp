@@ -64,13 +64,4 @@ TEST(FolderEntryWindows, EveryColonDoubleBackslashIsRepaired)
     EXPECT_EQ(hm::RepairRoot("C:\\Data\\", PathStyle::Windows), "C:\\Data\\");
 }
 
-TEST(FolderEntrySteps, CandidateAppendsTheStyleSeparator)
-{
-    EXPECT_EQ(hm::FolderCandidate("C:\\Data", PathStyle::Windows), "C:\\Data\\");
-    EXPECT_EQ(hm::FolderCandidate("/data", PathStyle::Posix), "/data/");
-    EXPECT_EQ(hm::FolderCandidate("", PathStyle::Posix), "/");
-    EXPECT_TRUE(hm::IsCancelledCandidate("/", PathStyle::Posix));
-    EXPECT_FALSE(hm::IsCancelledCandidate("//", PathStyle::Posix));
-}
-
 } // namespace

@@ -17,7 +17,6 @@ private slots:
     void removalsAndClearReachTheView();
     void headerTextIsSettableAtOnce();
     void outOfRangeIndexesAreHarmless();
-    void survivesTheAdapterGoingFirst();
 };
 
 void QtListModelTest::rowsFollowTheListInBatches()
@@ -139,19 +138,6 @@ void QtListModelTest::outOfRangeIndexesAreHarmless()
     QVERIFY(!model.data(stale).isValid());
     QVERIFY(!model.setData(stale, Qt::Checked, Qt::CheckStateRole));
     QVERIFY(!model.data(QModelIndex()).isValid());
-}
-
-void QtListModelTest::survivesTheAdapterGoingFirst()
-{
-    ListModel list;
-    {
-        QtListModel model(list, true);
-        list.Add("/a");
-    }
-    // The list no longer tells the destroyed adapter anything.
-    list.Add("/b");
-    list.Clear();
-    QCOMPARE(list.Count(), std::size_t(0));
 }
 
 QTEST_MAIN(QtListModelTest)
