@@ -87,7 +87,7 @@ TEST(ListModel, RemovesManyIndexesAtOnceKeepingTheRest)
 {
     hm::ListModel list;
     for (int i = 0; i < 6; ++i)
-        list.Add("/" + std::to_string(i), i % 2 == 0);
+        list.Add(std::string(1, '/').append(std::to_string(i)), i % 2 == 0);
     RecordingObserver observer;
     list.SetObserver(&observer);
 
