@@ -1,6 +1,6 @@
 #!/bin/sh
 # Renders docs/main-window.png (after a scan of the sample folder) and
-# docs/splash.png offscreen. Build first, e.g.
+# docs/splash.png and docs/settings-dialog.png offscreen. Build first, e.g.
 #   cmake -S . -B build -G Ninja && cmake --build build
 # Usage: scripts/render_screenshots.sh [build folder]
 set -eu
@@ -13,4 +13,5 @@ if [ ! -x "$program" ]; then
 fi
 mkdir -p "$repo/docs"
 QT_QPA_PLATFORM=offscreen "$program" "$repo/docs"
-echo "wrote $repo/docs/main-window.png and $repo/docs/splash.png"
+QT_QPA_PLATFORM=offscreen "$build/bin/render_settings_dialog" "$repo/docs/settings-dialog.png"
+echo "wrote $repo/docs/main-window.png, $repo/docs/splash.png and $repo/docs/settings-dialog.png"

@@ -176,8 +176,17 @@ void UseButtonFaceColors(QWidget* window)
         return;
     PaintWithButtonFace(window);
     for (QWidget* child : window->findChildren<QWidget*>()) {
-        if (TakesButtonFace(child))
+        if (!TakesButtonFace(child))
+            continue;
+        if (qobject_cast<QGroupBox*>(child->parentWidget()) != nullptr) {
+            // Inside a frame the face shows through from the frame, whose
+            // style may tint its panel; a fill of our own would stand out
+            // as a lighter box around the control.
+            child->setBackgroundRole(QPalette::Button);
+            child->setAutoFillBackground(false);
+        } else {
             PaintWithButtonFace(child);
+        }
     }
 }
 

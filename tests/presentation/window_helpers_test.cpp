@@ -151,14 +151,20 @@ private slots:
                            static_cast<QWidget*>(label), static_cast<QWidget*>(check),
                            static_cast<QWidget*>(radio)}) {
             QCOMPARE(w->backgroundRole(), QPalette::Button);
-            QVERIFY(w->autoFillBackground());
+            // A control inside a frame shows the frame's face instead of
+            // painting a box of its own over the frame's panel.
+            QCOMPARE(w->autoFillBackground(), w != label);
         }
         QCOMPARE(edit->backgroundRole(), QPalette::Base);
         QCOMPARE(button->autoFillBackground(), buttonFilled);
 
         const QImage picture = dialog.grab().toImage();
         QCOMPARE(picture.pixelColor(280, 280), face);                      // the window itself
-        QCOMPARE(picture.pixelColor(label->mapTo(&dialog, QPoint(95, 35))), face);
+        // The label shows its frame's panel, which the frame fills with the face
+        // (the style may tint a panel slightly; label and panel must agree).
+        const QColor panel = picture.pixelColor(frame->mapTo(&dialog, QPoint(75, 120)));
+        QVERIFY(qAbs(panel.red() - face.red()) <= 8 && qAbs(panel.green() - face.green()) <= 8);
+        QCOMPARE(picture.pixelColor(label->mapTo(&dialog, QPoint(95, 35))), panel);
         QCOMPARE(picture.pixelColor(edit->geometry().center()), QColor(Qt::white));
 
         // The face follows the palette when it changes later.
