@@ -7,7 +7,7 @@
 #include "platform/list_model.h"
 #include "platform/trash.h"
 
-#include "deletion/temp_tree.h"
+#include "fakes/temp_tree.h"
 #include "fakes/fake_services.h"
 #include "fakes/fake_trash.h"
 
@@ -19,6 +19,8 @@
 #include <memory>
 #include <stdexcept>
 
+using hm::testing::Exists;
+using hm::testing::ReadFile;
 using hm::testing::TempTree;
 using Answer = hm::MessageService::Answer;
 
@@ -39,7 +41,7 @@ bool InTrash(const std::string& original)
     const std::string base = std::filesystem::path(original).filename().string();
     for (const auto& entry : std::filesystem::directory_iterator(info))
         if (entry.path().stem().string().rfind(base, 0) == 0 &&
-            TempTree::Exists(gDataHome + "/Trash/files/" + entry.path().stem().string()))
+            Exists(gDataHome + "/Trash/files/" + entry.path().stem().string()))
             return true;
     return false;
 }
@@ -83,7 +85,7 @@ private slots:
         QVERIFY(fakes->messages.messages[0].buttons == hm::MessageService::Buttons::Ok);
         QVERIFY(fakes->messages.messages[0].icon == hm::MessageService::Icon::None);
         QCOMPARE(results.Count(), std::size_t(2));
-        QVERIFY(TempTree::Exists(a));
+        QVERIFY(Exists(a));
         QVERIFY(fakes->trash.requested.empty());
 
         results.Clear();
@@ -105,7 +107,7 @@ private slots:
         QCOMPARE(fakes->messages.Texts(), QStringList{"Done."});
         QCOMPARE(results.Count(), std::size_t(0));
         for (const std::string& p : {plain, spaced, hidden}) {
-            QVERIFY2(!TempTree::Exists(p), p.c_str());
+            QVERIFY2(!Exists(p), p.c_str());
             QVERIFY2(InTrash(p), p.c_str());
         }
     }
@@ -145,9 +147,9 @@ private slots:
         for (int i = 0; i < 4; ++i)
             QVERIFY(left[i].checked);
         QVERIFY(!left[4].checked);
-        QVERIFY(!TempTree::Exists(good));
-        QVERIFY(TempTree::Exists(refused));
-        QCOMPARE(TempTree::Read(file), std::string("made after the scan"));
+        QVERIFY(!Exists(good));
+        QVERIFY(Exists(refused));
+        QCOMPARE(ReadFile(file), std::string("made after the scan"));
     }
 
     void processedEntryLeavesNotAnUntickedCopy()
@@ -161,7 +163,7 @@ private slots:
         QCOMPARE(results.Count(), std::size_t(1));
         QVERIFY(!results.Checked(1));
         QCOMPARE(results.Text(1), twin);
-        QVERIFY(!TempTree::Exists(twin));
+        QVERIFY(!Exists(twin));
         QCOMPARE(fakes->messages.Texts(), QStringList{"Done."});
     }
 
@@ -199,7 +201,7 @@ private slots:
         QVERIFY(fakes->messages.messages[0].buttons == hm::MessageService::Buttons::YesNo);
         QCOMPARE(fakes->messages.messages[0].title, QString("Hollowmere"));
         QCOMPARE(results.Count(), std::size_t(3));
-        QVERIFY(TempTree::Exists(a) && TempTree::Exists(b));
+        QVERIFY(Exists(a) && Exists(b));
         QVERIFY(fakes->trash.requested.empty());
     }
 
@@ -216,7 +218,7 @@ private slots:
         QCOMPARE(fakes->messages.messages.size(), std::size_t(2));
         QVERIFY(fakes->messages.messages[1].text.startsWith(
             "No display\r\nin Vacantis11/7/2013.Form1.PushButton5_Click at line 106\r\r"));
-        QVERIFY(TempTree::Exists(a));
+        QVERIFY(Exists(a));
         QCOMPARE(results.Count(), std::size_t(1));
     }
 
@@ -226,7 +228,7 @@ private slots:
         hm::SaveSetting(fakes->settings, hm::keys::Check1, "1");
         const std::string empty = tree->Folder("data/empty/sub");
         const std::string zeroes = tree->Folder("data/zeroes");
-        tree->File("data/zeroes/a/zero.log");
+        tree->EmptyFile("data/zeroes/a/zero.log");
         const std::string full = tree->Folder("data/full");
         const std::string kept = tree->File("data/full/deep/down/kept.txt", "content");
         results.Add(tree->Path("data/empty"), true);
@@ -237,9 +239,9 @@ private slots:
         QCOMPARE(fakes->messages.Texts(),
                  (QStringList{"Delete the 3 checked folders permanently? They will not go to the trash.",
                               Q(hm::NoLongerEmptyText(full)), "Done."}));
-        QVERIFY(!TempTree::Exists(tree->Path("data/empty")));
-        QVERIFY(!TempTree::Exists(zeroes));
-        QCOMPARE(TempTree::Read(kept), std::string("content"));
+        QVERIFY(!Exists(tree->Path("data/empty")));
+        QVERIFY(!Exists(zeroes));
+        QCOMPARE(ReadFile(kept), std::string("content"));
         QVERIFY(fakes->trash.requested.empty());
         QCOMPARE(results.Count(), std::size_t(1));
         QCOMPARE(results.Text(1), full);
@@ -251,13 +253,13 @@ private slots:
         hm::SaveSetting(fakes->settings, hm::keys::Combo1, "1");
         hm::SaveSetting(fakes->settings, hm::keys::Check1, "0");
         const std::string folder = tree->Folder("data/z");
-        const std::string zero = tree->File("data/z/zero");
+        const std::string zero = tree->EmptyFile("data/z/zero");
         results.Add(folder, true);
         Run();
         QCOMPARE(fakes->messages.Texts(),
                  (QStringList{"Delete the checked folder permanently? It will not go to the trash.",
                               Q(hm::NoLongerEmptyText(folder)), "Done."}));
-        QVERIFY(TempTree::Exists(zero));
+        QVERIFY(Exists(zero));
         QCOMPARE(results.Count(), std::size_t(1));
     }
 
@@ -281,7 +283,7 @@ private slots:
         QCOMPARE(texts[3], QString("Done."));
         QCOMPARE(results.Count(), std::size_t(2));
         QVERIFY(results.Checked(1) && results.Checked(2));
-        QVERIFY(TempTree::Exists(first) && TempTree::Exists(second));
+        QVERIFY(Exists(first) && Exists(second));
     }
 };
 

@@ -1,6 +1,6 @@
 #include "deletion/delete_folder.h"
 
-#include "deletion/temp_tree.h"
+#include "fakes/temp_tree.h"
 #include "fakes/fake_trash.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +12,8 @@
 namespace hm {
 namespace {
 
+using testing::Exists;
+using testing::ReadFile;
 using testing::TempTree;
 
 // --- Path rules, both styles ------------------------------------------------
@@ -102,7 +104,7 @@ TEST_F(DeleteToTrash, EmptyFolderGoesAndErrorTextIsCleared)
     const std::string folder = tree.Folder("data/empty");
     EXPECT_TRUE(Delete(folder + "/"));
     EXPECT_EQ(error, "");
-    EXPECT_FALSE(TempTree::Exists(folder));
+    EXPECT_FALSE(Exists(folder));
     EXPECT_EQ(trash.requested, std::vector<std::string>{folder});
 }
 
@@ -115,7 +117,7 @@ TEST_F(DeleteToTrash, RelativePathIsRefusedBeforeAnythingElse)
     std::filesystem::current_path(before);
     EXPECT_FALSE(deleted);
     EXPECT_EQ(error, "'data/empty' is not a fully qualified name on the local machine");
-    EXPECT_TRUE(TempTree::Exists(tree.Path("data/empty")));
+    EXPECT_TRUE(Exists(tree.Path("data/empty")));
     EXPECT_TRUE(trash.requested.empty());
 }
 
@@ -124,7 +126,7 @@ TEST_F(DeleteToTrash, MissingFolderFileAndLinkDoNotExistAsFolders)
     EXPECT_FALSE(Delete(tree.Path("gone")));
     EXPECT_EQ(error, "'" + tree.Path("gone") + "' does not exist");
 
-    const std::string file = tree.File("plain.txt");
+    const std::string file = tree.EmptyFile("plain.txt");
     EXPECT_FALSE(Delete(file));
     EXPECT_EQ(error, "'" + file + "' does not exist");
 
@@ -135,8 +137,8 @@ TEST_F(DeleteToTrash, MissingFolderFileAndLinkDoNotExistAsFolders)
     EXPECT_FALSE(Delete(tree.Path("link")));
     EXPECT_FALSE(Delete(tree.Path("link") + "/"));
     EXPECT_EQ(error, "'" + tree.Path("link") + "/' does not exist");
-    EXPECT_TRUE(TempTree::Exists(target));
-    EXPECT_TRUE(TempTree::Exists(tree.Path("link")));
+    EXPECT_TRUE(Exists(target));
+    EXPECT_TRUE(Exists(tree.Path("link")));
     EXPECT_TRUE(trash.requested.empty());
 }
 
@@ -144,7 +146,7 @@ TEST_F(DeleteToTrash, HiddenFolderIsFoundLikeAnyOther)
 {
     const std::string hidden = tree.Folder("data/.cache");
     EXPECT_TRUE(Delete(hidden));
-    EXPECT_FALSE(TempTree::Exists(hidden));
+    EXPECT_FALSE(Exists(hidden));
 }
 
 TEST_F(DeleteToTrash, PathThatWouldBeRewrittenIsLeftAlone)
@@ -154,7 +156,7 @@ TEST_F(DeleteToTrash, PathThatWouldBeRewrittenIsLeftAlone)
     const std::string roundabout = tree.Path("data/a/../b");
     EXPECT_FALSE(Delete(roundabout));
     EXPECT_EQ(error, NotPlainText(roundabout));
-    EXPECT_TRUE(TempTree::Exists(other));
+    EXPECT_TRUE(Exists(other));
     EXPECT_TRUE(trash.requested.empty());
 }
 
@@ -164,20 +166,20 @@ TEST_F(DeleteToTrash, FolderThatGainedAFileSinceTheScanStays)
     const std::string file = tree.File("data/was-empty/inner/new.txt", "written after the scan");
     EXPECT_FALSE(Delete(tree.Path("data/was-empty")));
     EXPECT_EQ(error, "'" + tree.Path("data/was-empty") + "' is no longer empty");
-    EXPECT_EQ(TempTree::Read(file), "written after the scan");
+    EXPECT_EQ(ReadFile(file), "written after the scan");
     EXPECT_TRUE(trash.requested.empty());
 }
 
 TEST_F(DeleteToTrash, ZeroByteFilesFollowTheOptionInForce)
 {
-    tree.File("data/z/zero.log");
+    tree.EmptyFile("data/z/zero.log");
     context.zeroByteFilesCountAsEmpty = false;
     EXPECT_FALSE(Delete(tree.Path("data/z")));
     EXPECT_EQ(error, NoLongerEmptyText(tree.Path("data/z")));
 
     context.zeroByteFilesCountAsEmpty = true;
     EXPECT_TRUE(Delete(tree.Path("data/z")));
-    EXPECT_FALSE(TempTree::Exists(tree.Path("data/z")));
+    EXPECT_FALSE(Exists(tree.Path("data/z")));
 }
 
 TEST_F(DeleteToTrash, TrashRefusalKeepsTheFolderAndGivesTheTrashsReason)
@@ -186,7 +188,7 @@ TEST_F(DeleteToTrash, TrashRefusalKeepsTheFolderAndGivesTheTrashsReason)
     trash.refusals[folder] = "Permission denied";
     EXPECT_FALSE(Delete(folder));
     EXPECT_EQ(error, "'" + folder + "' could not be moved to the trash: Permission denied");
-    EXPECT_TRUE(TempTree::Exists(folder));
+    EXPECT_TRUE(Exists(folder));
 }
 
 TEST_F(DeleteToTrash, NestedFolderThatWentWithItsParentCountsAsGone)
@@ -241,10 +243,10 @@ TEST_F(DeleteDirectly, EmptyTreeIsRemovedBottomUpWithoutTheTrash)
 {
     tree.Folder("data/top/a/b/c");
     tree.Folder("data/top/.hidden");
-    tree.File("data/top/a/zero");
+    tree.EmptyFile("data/top/a/zero");
     EXPECT_TRUE(Delete(tree.Path("data/top")));
-    EXPECT_FALSE(TempTree::Exists(tree.Path("data/top")));
-    EXPECT_TRUE(TempTree::Exists(tree.Path("data")));
+    EXPECT_FALSE(Exists(tree.Path("data/top")));
+    EXPECT_TRUE(Exists(tree.Path("data")));
     EXPECT_TRUE(trash.requested.empty());
 }
 
@@ -259,7 +261,7 @@ TEST_F(DeleteDirectly, ContentAppearingAfterTheCheckIsNeverRemoved)
     };
     EXPECT_FALSE(Delete(top));
     EXPECT_EQ(error, NoLongerEmptyText(top));
-    EXPECT_EQ(TempTree::Read(tree.Path("data/top/a/b/late.txt")), "x");
+    EXPECT_EQ(ReadFile(tree.Path("data/top/a/b/late.txt")), "x");
 }
 
 TEST_F(DeleteDirectly, RemovalAloneRefusesContentLinksAndNonEmptyZeroByteRules)
@@ -267,24 +269,24 @@ TEST_F(DeleteDirectly, RemovalAloneRefusesContentLinksAndNonEmptyZeroByteRules)
     const std::string withContent = tree.File("c/deep/down/f", "1");
     tree.Folder("c/empty-sibling");
     EXPECT_EQ(RemoveEmptyTree(tree.Path("c"), true).outcome, DirectRemoval::Outcome::NotEmpty);
-    EXPECT_EQ(TempTree::Read(withContent), "1");
+    EXPECT_EQ(ReadFile(withContent), "1");
 
     const std::string target = tree.File("target.txt", "kept");
     tree.Folder("l");
     std::filesystem::create_symlink(target, tree.Path("l/link"));
     EXPECT_EQ(RemoveEmptyTree(tree.Path("l"), true).outcome, DirectRemoval::Outcome::NotEmpty);
-    EXPECT_TRUE(TempTree::Exists(tree.Path("l/link")));
-    EXPECT_EQ(TempTree::Read(target), "kept");
+    EXPECT_TRUE(Exists(tree.Path("l/link")));
+    EXPECT_EQ(ReadFile(target), "kept");
 
-    tree.File("z/zero");
+    tree.EmptyFile("z/zero");
     EXPECT_EQ(RemoveEmptyTree(tree.Path("z"), false).outcome, DirectRemoval::Outcome::NotEmpty);
-    EXPECT_TRUE(TempTree::Exists(tree.Path("z/zero")));
+    EXPECT_TRUE(Exists(tree.Path("z/zero")));
 
     // The folder itself a link: never followed.
     const std::string realEmpty = tree.Folder("real-empty");
     std::filesystem::create_directory_symlink(realEmpty, tree.Path("dirlink"));
     EXPECT_EQ(RemoveEmptyTree(tree.Path("dirlink"), true).outcome, DirectRemoval::Outcome::NotEmpty);
-    EXPECT_TRUE(TempTree::Exists(realEmpty));
+    EXPECT_TRUE(Exists(realEmpty));
 
     EXPECT_EQ(RemoveEmptyTree("relative/x", true).outcome, DirectRemoval::Outcome::Failed);
     EXPECT_EQ(RemoveEmptyTree("/", true).outcome, DirectRemoval::Outcome::Failed);
@@ -303,7 +305,7 @@ TEST_F(DeleteDirectly, NoDescriptorIsLeftOpenWhateverTheOutcome)
     const std::size_t before = OpenDescriptors();
     tree.Folder("ok/a/b/c");
     tree.File("full/a/b/f", "1");
-    tree.File("zero/a/z");
+    tree.EmptyFile("zero/a/z");
     EXPECT_EQ(RemoveEmptyTree(tree.Path("ok"), true).outcome, DirectRemoval::Outcome::Removed);
     EXPECT_EQ(RemoveEmptyTree(tree.Path("full"), true).outcome, DirectRemoval::Outcome::NotEmpty);
     EXPECT_EQ(RemoveEmptyTree(tree.Path("zero"), false).outcome, DirectRemoval::Outcome::NotEmpty);
@@ -328,7 +330,7 @@ TEST_F(DeleteDirectly, TreeDeeperThanTheDescriptorLimitStaysWithAReason)
     ::setrlimit(RLIMIT_NOFILE, &old);
     EXPECT_EQ(removal.outcome, DirectRemoval::Outcome::Failed);
     EXPECT_EQ(removal.reason, std::strerror(EMFILE));
-    EXPECT_TRUE(TempTree::Exists(tree.Path("deep")));
+    EXPECT_TRUE(Exists(tree.Path("deep")));
 }
 
 } // namespace

@@ -6,7 +6,7 @@
 #include "deletion/delete_folder.h"
 #include "platform/trash.h"
 
-#include "deletion/temp_tree.h"
+#include "fakes/temp_tree.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +18,7 @@
 namespace hm {
 namespace {
 
+using testing::Exists;
 using testing::TempTree;
 
 TempTree* gRoot = nullptr;
@@ -75,7 +76,7 @@ TEST_F(GioTrash, FolderLandsInTrashFilesWithAnInfoNamingItsPath)
     const std::string folder = gRoot->Folder("tree/plain empty/ünïcödé ✓");
     ASSERT_TRUE(DeleteFolder(folder, error, context)) << error;
     EXPECT_EQ(error, "");
-    EXPECT_FALSE(TempTree::Exists(folder));
+    EXPECT_FALSE(Exists(folder));
 
     std::string trashedName;
     const std::string escaped = TrashInfoPathFor(folder, &trashedName);
@@ -88,12 +89,12 @@ TEST_F(GioTrash, FolderLandsInTrashFilesWithAnInfoNamingItsPath)
 TEST_F(GioTrash, HiddenFolderAndZeroByteFileGoTogetherAndCanBeRestored)
 {
     const std::string folder = gRoot->Folder("tree/.hidden");
-    gRoot->File("tree/.hidden/empty.log");
+    gRoot->EmptyFile("tree/.hidden/empty.log");
     ASSERT_TRUE(DeleteFolder(folder, error, context)) << error;
     std::string trashedName;
     ASSERT_NE(TrashInfoPathFor(folder, &trashedName), "");
     // What went to the trash is whole: the zero-byte file went with its folder.
-    EXPECT_TRUE(TempTree::Exists(TrashFolder() + "/files/" + trashedName + "/empty.log"));
+    EXPECT_TRUE(Exists(TrashFolder() + "/files/" + trashedName + "/empty.log"));
 }
 
 TEST_F(GioTrash, MissingFolderIsReportedByTheAdapter)

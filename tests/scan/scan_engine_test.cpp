@@ -2,13 +2,15 @@
 
 #include "fakes/filesystem.h"
 #include "platform/filesystem.h"
+#include "scan/scan_listener.h"
 #include "settings/memory_settings_store.h"
-#include "temp_tree.h"
+#include "fakes/temp_tree.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <random>
 
 namespace hm {
@@ -16,8 +18,23 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using testing::Recorder;
 using testing::TempTree;
+
+// Collects what a scan hands out.
+class Recorder : public ScanListener {
+public:
+    void FolderFound(const std::string& path) override
+    {
+        found.push_back(path);
+        if (onFound)
+            onFound(path);
+    }
+    void ScanFailed(const ScanFailure& failure) override { failures.push_back(failure); }
+
+    std::vector<std::string> found;
+    std::vector<ScanFailure> failures;
+    std::function<void(const std::string&)> onFound;
+};
 
 ScanOptions Options(bool zeroBytes = true, bool skipSystem = true, bool ignoreHidden = false,
                     std::vector<std::string> ignoreNames = {})
@@ -97,12 +114,12 @@ TEST(ScanEngineTest, FileAnywhereBelowKeepsEveryFolderAboveOut)
 TEST(ScanEngineTest, ZeroByteRule)
 {
     TempTree tree;
-    tree.File("Z/a", 0);
-    tree.File("Z/sub/b", 0);
-    tree.File("Mixed/a", 0);
-    tree.File("Mixed/b", 5);
-    tree.File("Deep/ok/a", 0);
-    tree.File("Deep/bad/b", 1);
+    tree.EmptyFile("Z/a");
+    tree.EmptyFile("Z/sub/b");
+    tree.EmptyFile("Mixed/a");
+    tree.File("Mixed/b", std::string(5, 'x'));
+    tree.EmptyFile("Deep/ok/a");
+    tree.File("Deep/bad/b");
     tree.Folder("Empty");
 
     EXPECT_THAT(Scan(tree, Options(true)).found, ElementsAre("Deep/ok", "Empty", "Z", "Z/sub"));
@@ -113,7 +130,7 @@ TEST(ScanEngineTest, HiddenFolderRule)
 {
     TempTree tree;
     tree.Folder(".h/inner");
-    tree.File(".z/a", 0); // a file directly in it: the hidden rule doesn't apply
+    tree.EmptyFile(".z/a"); // a file directly in it: the hidden rule doesn't apply
     tree.Folder("plain");
 
     EXPECT_THAT(Scan(tree, Options(true, true, true)).found, ElementsAre(".h/inner", ".z", "plain"));
@@ -150,9 +167,9 @@ TEST(ScanEngineTest, LinksAreNeverEnteredAndCountAsFiles)
     outside.Folder("far/away");
     TempTree tree;
     tree.Folder("loop/x");
-    tree.Link("..", "loop/back");             // a loop back up
-    tree.Link(outside.Root(), "out/there");   // a folder outside the root
-    tree.Link("nowhere", "dangling/broken");  // points at nothing
+    tree.Link("loop/back", "..");             // a loop back up
+    tree.Link("out/there", outside.Root());   // a folder outside the root
+    tree.Link("dangling/broken", "nowhere");  // points at nothing
     tree.Folder("clean");
     const Outcome outcome = Scan(tree);
     EXPECT_THAT(outcome.found, ElementsAre("clean", "loop/x"));
@@ -163,7 +180,7 @@ TEST(ScanEngineTest, NestedAndRepeatedRootsListFoldersAgain)
 {
     TempTree tree;
     tree.Folder("A/B");
-    const Outcome outcome = Scan(tree, {tree.Root(), tree / "A", tree.Root() + "/"});
+    const Outcome outcome = Scan(tree, {tree.Root(), tree.Path("A"), tree.Root() + "/"});
     EXPECT_THAT(outcome.found, ElementsAre("A", "A/B", "A/B", "A", "A/B"));
 }
 
@@ -235,13 +252,13 @@ TEST(ScanEngineTest, RootThatCannotBeOpenedIsReportedAndNextRootGoesOn)
     TempTree tree;
     tree.Folder("A");
     tree.File("file.txt");
-    const Outcome outcome = Scan(tree, {tree / "missing", tree / "file.txt", tree.Root()});
+    const Outcome outcome = Scan(tree, {tree.Path("missing"), tree.Path("file.txt"), tree.Root()});
     EXPECT_THAT(outcome.found, ElementsAre("A"));
     ASSERT_EQ(outcome.failures.size(), 2u);
-    EXPECT_EQ(outcome.failures[0].path, tree / "missing");
+    EXPECT_EQ(outcome.failures[0].path, tree.Path("missing"));
     EXPECT_EQ(outcome.failures[0].step, 122);
     EXPECT_EQ(outcome.failures[0].description, std::strerror(ENOENT));
-    EXPECT_EQ(outcome.failures[1].path, tree / "file.txt");
+    EXPECT_EQ(outcome.failures[1].path, tree.Path("file.txt"));
     EXPECT_EQ(outcome.failures[1].description, std::strerror(ENOTDIR));
 }
 
@@ -253,11 +270,11 @@ TEST(ScanEngineTest, UnreadableFolderIsAFailureAndKeepsItsAncestorsOut)
     tree.Folder("P/R");
     tree.Folder("S");
     fakes::TracingFileSystem fs;
-    fs.FailListing(tree / "P/Q/locked", EACCES);
+    fs.FailListing(tree.Path("P/Q/locked"), EACCES);
     const Outcome outcome = Scan(tree, {tree.Root()}, Options(), 2, fs);
     EXPECT_THAT(outcome.found, ElementsAre("P/Q/sibling", "P/R", "S"));
     ASSERT_EQ(outcome.failures.size(), 1u);
-    EXPECT_EQ(outcome.failures[0].path, tree / "P/Q/locked");
+    EXPECT_EQ(outcome.failures[0].path, tree.Path("P/Q/locked"));
     EXPECT_EQ(outcome.failures[0].step, 112);
     EXPECT_EQ(outcome.failures[0].description, std::strerror(EACCES));
 }
@@ -268,11 +285,11 @@ TEST(ScanEngineTest, FolderThatCannotBeOpenedIsAFailureToo)
     tree.Folder("A/closed");
     tree.Folder("B");
     fakes::TracingFileSystem fs;
-    fs.FailOpening(tree / "A/closed", EACCES);
+    fs.FailOpening(tree.Path("A/closed"), EACCES);
     const Outcome outcome = Scan(tree, {tree.Root()}, Options(), 2, fs);
     EXPECT_THAT(outcome.found, ElementsAre("B"));
     ASSERT_EQ(outcome.failures.size(), 1u);
-    EXPECT_EQ(outcome.failures[0].path, tree / "A/closed");
+    EXPECT_EQ(outcome.failures[0].path, tree.Path("A/closed"));
     EXPECT_EQ(outcome.failures[0].step, 112);
 }
 
@@ -296,7 +313,7 @@ TEST(ScanEngineTest, FolderSwappedForALinkIsNotEntered)
     TempTree outside;
     outside.Folder("empty");
     TempTree tree;
-    tree.Link(outside.Root(), "A/link");
+    tree.Link("A/link", outside.Root());
     tree.Folder("B");
     fakes::TracingFileSystem fs;
     fs.DisguiseType(EntryType::Link, EntryType::Folder);
@@ -308,9 +325,9 @@ TEST(ScanEngineTest, FolderSwappedForALinkIsNotEntered)
 TEST(ScanEngineTest, ListingWithoutTypesGivesTheSameResult)
 {
     TempTree tree;
-    tree.File("Z/zero", 0);
-    tree.File("F/full", 3);
-    tree.Link("..", "L/loop");
+    tree.EmptyFile("Z/zero");
+    tree.File("F/full", std::string(3, 'x'));
+    tree.Link("L/loop", "..");
     tree.Folder("E/F");
     fakes::TracingFileSystem fs;
     for (EntryType type : {EntryType::Folder, EntryType::RegularFile, EntryType::Link})
@@ -323,8 +340,8 @@ TEST(ScanEngineTest, SizesAreAskedOnlyWhileAFolderCouldStillBeAllZero)
 {
     TempTree tree;
     for (int i = 0; i < 20; ++i)
-        tree.File(Numbered("Full/f", i), 10);
-    tree.File("Odd/link-first", 10);
+        tree.File(Numbered("Full/f", i), std::string(10, 'x'));
+    tree.File("Odd/link-first", std::string(10, 'x'));
     fakes::TracingFileSystem fs;
     Scan(tree, {tree.Root()}, Options(), 1, fs);
     // One size for "Full" (the first file settles it), one for "Odd".
@@ -347,14 +364,14 @@ TEST(ScanEngineTest, OptionChangeTakesEffectAtTheNextFolder)
     recorder.onFound = [&](const std::string&) { SaveSetting(store, keys::Text1, "x\r\nLATER"); };
     const std::atomic<bool> stop{false};
     engine.SearchEmptyFoldersinFolder(tree.Root(), recorder, stop);
-    EXPECT_THAT(recorder.found, ElementsAre(tree / "a", tree / "z"));
+    EXPECT_THAT(recorder.found, ElementsAre(tree.Path("a"), tree.Path("z")));
 }
 
 TEST(ScanEngineTest, StoredOptionsThatAreNotPlainNumbers)
 {
     TempTree tree;
     tree.Folder(".hidden");
-    tree.File("zero/a", 0);
+    tree.EmptyFile("zero/a");
     const auto run = [&](std::string_view check1, std::string_view check3) {
         MemorySettingsStore store;
         SaveSetting(store, keys::Check1, check1);
@@ -435,7 +452,7 @@ TEST(ScanEngineTest, StopFromTheListenerEndsTheOutput)
     Recorder recorder;
     recorder.onFound = [&](const std::string&) { stop = true; };
     engine.ScanRoots({tree.Root(), tree.Root()}, recorder, stop);
-    EXPECT_THAT(recorder.found, ElementsAre(tree / "a"));
+    EXPECT_THAT(recorder.found, ElementsAre(tree.Path("a")));
 }
 
 // A random tree scanned with one thread, several threads and a tight limit on
@@ -484,11 +501,11 @@ TEST(ScanEngineTest, RandomTreeSameResultWhateverTheThreadsAndHandleLimit)
         const std::string parent = folders[random() % folders.size()];
         const std::string name = std::string(1, "aBcDe"[random() % 5]) + std::to_string(random() % 50);
         const std::string path = parent.empty() ? name : parent + "/" + name;
-        if (std::filesystem::exists(tree / path))
+        if (std::filesystem::exists(tree.Path(path)))
             continue;
         switch (random() % 6) {
-        case 0: tree.File(path, 0); break;
-        case 1: tree.File(path, 1 + random() % 3); break;
+        case 0: tree.EmptyFile(path); break;
+        case 1: tree.File(path, std::string(1 + random() % 3, 'x')); break;
         default:
             tree.Folder(path);
             folders.push_back(path);
@@ -511,7 +528,7 @@ TEST(ScanEngineTest, RandomTreeSameResultWhateverTheThreadsAndHandleLimit)
         engine.SearchEmptyFoldersinFolder(tree.Root(), recorder, stop);
         ASSERT_EQ(recorder.found.size(), expected.size());
         for (std::size_t i = 0; i < expected.size(); ++i)
-            EXPECT_EQ(recorder.found[i], tree / expected[i]);
+            EXPECT_EQ(recorder.found[i], tree.Path(expected[i]));
         // The root, one folder being read and one being opened per thread,
         // plus the pending ones allowed.
         EXPECT_LE(fs.MostOpenAtOnce(), 1 + 2 * 2 + limit + 2);
@@ -539,24 +556,24 @@ TEST(CheckFolderTreeTest, JudgesTheWholeTree)
     TempTree tree;
     tree.Folder("empty/a/b");
     tree.File("deep/a/b/c/file.txt");
-    tree.File("zero/a/z", 0);
-    tree.Link("..", "linked/up");
+    tree.EmptyFile("zero/a/z");
+    tree.Link("linked/up", "..");
     tree.Folder("locked/inner");
     FileSystem& fs = NativeFileSystem();
 
-    EXPECT_TRUE(CheckFolderTree(fs, tree / "empty", false).qualifies);
-    EXPECT_FALSE(CheckFolderTree(fs, tree / "deep", true).qualifies);
-    EXPECT_TRUE(CheckFolderTree(fs, tree / "zero", true).qualifies);
-    EXPECT_FALSE(CheckFolderTree(fs, tree / "zero", false).qualifies);
-    EXPECT_FALSE(CheckFolderTree(fs, tree / "linked", true).qualifies);
+    EXPECT_TRUE(CheckFolderTree(fs, tree.Path("empty"), false).qualifies);
+    EXPECT_FALSE(CheckFolderTree(fs, tree.Path("deep"), true).qualifies);
+    EXPECT_TRUE(CheckFolderTree(fs, tree.Path("zero"), true).qualifies);
+    EXPECT_FALSE(CheckFolderTree(fs, tree.Path("zero"), false).qualifies);
+    EXPECT_FALSE(CheckFolderTree(fs, tree.Path("linked"), true).qualifies);
 
     fakes::TracingFileSystem failing;
-    failing.FailListing(tree / "locked/inner", EACCES);
-    const TreeCheck locked = CheckFolderTree(failing, tree / "locked", true);
+    failing.FailListing(tree.Path("locked/inner"), EACCES);
+    const TreeCheck locked = CheckFolderTree(failing, tree.Path("locked"), true);
     EXPECT_FALSE(locked.qualifies);
     EXPECT_EQ(locked.error, std::strerror(EACCES));
 
-    const TreeCheck missing = CheckFolderTree(fs, tree / "missing", true);
+    const TreeCheck missing = CheckFolderTree(fs, tree.Path("missing"), true);
     EXPECT_FALSE(missing.qualifies);
     EXPECT_EQ(missing.error, std::strerror(ENOENT));
 }
@@ -565,8 +582,8 @@ TEST(CheckFolderTreeTest, RefusesALinkInTheFoldersPlace)
 {
     TempTree tree;
     tree.Folder("real");
-    tree.Link("real", "swapped");
-    const TreeCheck check = CheckFolderTree(NativeFileSystem(), tree / "swapped", true);
+    tree.Link("swapped", "real");
+    const TreeCheck check = CheckFolderTree(NativeFileSystem(), tree.Path("swapped"), true);
     EXPECT_FALSE(check.qualifies);
     EXPECT_FALSE(check.error.empty());
 }

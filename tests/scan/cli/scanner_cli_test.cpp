@@ -1,6 +1,6 @@
 #include "scan/cli/scanner_cli.h"
 
-#include "cli_test_tree.h"
+#include "standard_tree.h"
 #include "platform/filesystem.h"
 #include "settings/memory_settings_store.h"
 
@@ -18,7 +18,9 @@ namespace {
 
 using Action = ScannerCommand::Action;
 using Names = std::vector<std::string>;
-using hm::testing::CliTestTree;
+using hm::testing::MakeStandardTree;
+using hm::testing::StandardResult;
+using hm::testing::TempTree;
 
 // A stream in memory that a test reads back after the run.
 class MemoryStream {
@@ -224,7 +226,7 @@ TEST(SplitNameLines, LinesOfAFile)
 
 TEST(ReadWholeFile, ReadsBytesAndSaysWhyNot)
 {
-    CliTestTree tree;
+    TempTree tree;
     tree.File("names", std::string("x\0y\n", 4));
     std::string error;
     EXPECT_EQ(ReadWholeFile(tree.Path("names"), error), std::string("x\0y\n", 4));
@@ -240,7 +242,7 @@ TEST(ReadWholeFile, ReadsBytesAndSaysWhyNot)
 
 TEST(CheckRoot, OnlyRealReadableFolders)
 {
-    CliTestTree tree;
+    TempTree tree;
     tree.Folder("dir");
     tree.File("file");
     tree.Link("link", "dir");
@@ -307,21 +309,21 @@ TEST(ResolveOptions, OverridesApplyOnTopOfTheStore)
 
 TEST(RunScanner, PrintsTheResultInOrder)
 {
-    CliTestTree tree;
-    tree.MakeStandardTree();
+    TempTree tree;
+    MakeStandardTree(tree);
     RunResult result = RunCli({"--defaults", tree.Root()});
     EXPECT_EQ(result.status, kExitOk) << result.err;
-    EXPECT_EQ(result.out, tree.StandardResult('\n'));
+    EXPECT_EQ(result.out, StandardResult(tree, '\n'));
     EXPECT_EQ(result.err, "");
 
     result = RunCli({"--defaults", "-0", tree.Root() + "/"});
     EXPECT_EQ(result.status, kExitOk);
-    EXPECT_EQ(result.out, tree.StandardResult('\0'));
+    EXPECT_EQ(result.out, StandardResult(tree, '\0'));
 }
 
 TEST(RunScanner, StoreIsReadUnlessDefaultsAreAsked)
 {
-    CliTestTree tree;
+    TempTree tree;
     tree.Folder(".hidden");
     tree.Folder("shown");
     MemorySettingsStore store;
@@ -342,12 +344,12 @@ TEST(RunScanner, StoreIsReadUnlessDefaultsAreAsked)
 
 TEST(RunScanner, IgnoreNamesFileReplacesTheList)
 {
-    CliTestTree tree;
+    TempTree tree;
     tree.Folder("RECYCLER");
     tree.Folder("Cache");
     tree.Folder(" lead");
     tree.Folder("lead");
-    CliTestTree other; // the list file lives outside the scanned tree
+    TempTree other; // the list file lives outside the scanned tree
     other.File("names.txt", "cache\r\n\n lead\n");
     const RunResult result = RunCli({"--defaults", "--ignore-names=" + other.Path("names.txt"), tree.Root()});
     EXPECT_EQ(result.status, kExitOk) << result.err;
@@ -358,7 +360,7 @@ TEST(RunScanner, IgnoreNamesFileReplacesTheList)
 
 TEST(RunScanner, UnreadableIgnoreNamesFileIsBadUsage)
 {
-    CliTestTree tree;
+    TempTree tree;
     const RunResult result = RunCli({"--defaults", "--ignore-names=" + tree.Path("none.txt"), tree.Root()});
     EXPECT_EQ(result.status, kExitUsage);
     EXPECT_NE(result.err.find("none.txt"), std::string::npos) << result.err;
@@ -367,7 +369,7 @@ TEST(RunScanner, UnreadableIgnoreNamesFileIsBadUsage)
 
 TEST(RunScanner, EveryRootIsCheckedBeforeAnyScan)
 {
-    CliTestTree tree;
+    TempTree tree;
     tree.Folder("good/empty");
     tree.File("file");
     const RunResult result = RunCli({"--defaults", tree.Path("good"), tree.Path("file"), tree.Path("missing")});
@@ -381,7 +383,7 @@ TEST(RunScanner, EveryRootIsCheckedBeforeAnyScan)
 
 TEST(RunScanner, UnreadableFolderIsNamedAndGivesStatusOne)
 {
-    CliTestTree tree;
+    TempTree tree;
     tree.Folder("top/locked/inner");
     tree.Folder("top/fine");
     tree.Folder("other");
@@ -416,7 +418,7 @@ TEST(RunScanner, UsageMessagesGoToStandardError)
 TEST(RunScanner, ManyResultsAreAllPrinted)
 {
     // Several buffers' worth of output: the same 300 folders below 30 roots.
-    CliTestTree tree;
+    TempTree tree;
     const std::string longName(240, 'n');
     std::string once;
     for (int i = 0; i < 300; ++i) {

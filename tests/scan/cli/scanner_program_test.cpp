@@ -1,6 +1,6 @@
 // The built hollowmere-scan program, run as a user would run it.
 
-#include "cli_test_tree.h"
+#include "standard_tree.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,7 +16,10 @@ extern char** environ;
 
 namespace {
 
-using hm::testing::CliTestTree;
+using hm::testing::MakeStandardTree;
+using hm::testing::ReadFile;
+using hm::testing::StandardResult;
+using hm::testing::TempTree;
 
 struct ProgramRun {
     int status = -1;
@@ -26,20 +27,12 @@ struct ProgramRun {
     std::string err;
 };
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // Runs the scanner with the given arguments and XDG_CONFIG_HOME pointing at
 // configHome, so no test ever reads the real user's settings. Standard
 // output and error go to files, so neither is a terminal.
 ProgramRun RunProgram(const std::vector<std::string>& args, const std::string& configHome)
 {
-    CliTestTree capture;
+    TempTree capture;
     const std::string outPath = capture.Path("out");
     const std::string errPath = capture.Path("err");
 
@@ -87,26 +80,26 @@ protected:
     ProgramRun Run(const std::vector<std::string>& args) { return RunProgram(args, config_.Root()); }
     void Store(const std::string& iniText) { config_.File("Quillfern.ini", iniText); }
 
-    CliTestTree tree_;
-    CliTestTree config_;
+    TempTree tree_;
+    TempTree config_;
 };
 
 TEST_F(ScannerProgram, PrintsTheResultOneALine)
 {
-    tree_.MakeStandardTree();
+    MakeStandardTree(tree_);
     const ProgramRun run = Run({"--defaults", tree_.Root()});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, tree_.StandardResult('\n'));
+    EXPECT_EQ(run.out, StandardResult(tree_, '\n'));
     EXPECT_EQ(run.err, ""); // no progress line when standard error is no terminal
 }
 
 TEST_F(ScannerProgram, NullEndsEachPathSoNewlinesInNamesSurvive)
 {
-    tree_.MakeStandardTree();
+    MakeStandardTree(tree_);
     for (const char* flag : {"-0", "--null"}) {
         const ProgramRun run = Run({flag, "--defaults", tree_.Root()});
         EXPECT_EQ(run.status, 0);
-        EXPECT_EQ(run.out, tree_.StandardResult('\0')) << flag;
+        EXPECT_EQ(run.out, StandardResult(tree_, '\0')) << flag;
         EXPECT_NE(run.out.find(tree_.Path("new\nline") + '\0'), std::string::npos);
     }
 }
@@ -122,7 +115,7 @@ TEST_F(ScannerProgram, RootsInTheOrderGivenAndRepeatedRootsTwice)
 
 TEST_F(ScannerProgram, SwitchesOverrideTheBuiltInOptions)
 {
-    tree_.MakeStandardTree();
+    MakeStandardTree(tree_);
     const ProgramRun run = Run({"--defaults", "--zero-byte=off", "--ignore-hidden=on", tree_.Root()});
     EXPECT_EQ(run.status, 0);
     const std::string expected = tree_.Path("a") + "\n" + tree_.Path("a/b") + "\n" + tree_.Path("a/b/c") + "\n" +
