@@ -21,8 +21,8 @@ class TracingFileSystem : public FileSystem {
 public:
     explicit TracingFileSystem(FileSystem& inner = NativeFileSystem()) : inner_(inner) {}
 
-    // Paths are spelled as the scan reaches them: the root as given, then "/"
-    // and each name.
+    // Paths are spelled as the scan reports them: the root as given less any
+    // trailing slash, then "/" and each name.
     void FailListing(const std::string& path, int error) { failList_[path] = error; }
     void FailOpening(const std::string& path, int error) { failOpen_[path] = error; }
     // Reports every entry of this type as another one (or Unknown).
@@ -38,11 +38,18 @@ public:
     }
     std::size_t Listings() const { return listings_; }
 
-    int OpenFolder(const std::string& path, bool followLink, Handle& folder) override
+    PathStyle Style() const override { return inner_.Style(); }
+    std::string WindowsFolder() const override { return inner_.WindowsFolder(); }
+    std::string SystemFolder() const override { return inner_.SystemFolder(); }
+
+    int OpenFolder(const std::string& given, bool followLink, Handle& folder) override
     {
+        std::string path = given;
+        while (path.size() > 1 && path.back() == '/')
+            path.pop_back();
         if (auto it = failOpen_.find(path); it != failOpen_.end())
             return it->second;
-        const int error = inner_.OpenFolder(path, followLink, folder);
+        const int error = inner_.OpenFolder(given, followLink, folder);
         if (error == 0)
             Remember(folder, path);
         return error;
@@ -50,7 +57,10 @@ public:
 
     int OpenSubfolder(Handle parent, std::string_view name, Handle& folder) override
     {
-        const std::string path = PathOf(parent) + "/" + std::string(name);
+        std::string path = PathOf(parent);
+        if (path.empty() || path.back() != '/')
+            path += '/';
+        path += name;
         if (auto it = failOpen_.find(path); it != failOpen_.end())
             return it->second;
         const int error = inner_.OpenSubfolder(parent, name, folder);

@@ -1,13 +1,14 @@
 #include "mainwindow/main_window.h"
 
 #include "fakes/fake_services.h"
+#include "fakes/filesystem.h"
+#include "fakes/temp_tree.h"
 #include "platform/filesystem.h"
 #include "platform/qt_list_model.h"
 #include "settings/options.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -19,6 +20,7 @@
 #include <cerrno>
 #include <chrono>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -64,7 +66,7 @@ struct Fixture {
     QTemporaryDir program;
     FakeServices fakes;
     std::unique_ptr<Form1> window;
-    QTemporaryDir data;
+    hm::testing::TempTree data;
 
     explicit Fixture(hm::FileSystem* fileSystem = nullptr)
     {
@@ -72,17 +74,11 @@ struct Fixture {
         window = std::make_unique<Form1>(fakes.services(), program.path(), fileSystem);
         window->Form_Load();
     }
-    std::string Path(const QString& relative) const { return (data.path() + '/' + relative).toStdString(); }
-    void MakeFolders(const QStringList& relatives) const
+    std::string Path(const std::string& relative) const { return data.Path(relative); }
+    void MakeFolders(std::initializer_list<const char*> relatives) const
     {
-        for (const QString& r : relatives)
-            QVERIFY(QDir(data.path()).mkpath(r));
-    }
-    void MakeFile(const QString& relative, const QByteArray& content) const
-    {
-        QFile file(data.path() + '/' + relative);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(content);
+        for (const char* r : relatives)
+            data.Folder(r);
     }
     QString Header() const { return window->rootsModel().HeaderText(); }
     QString Caption() const { return window->button(4)->text(); }
@@ -98,61 +94,6 @@ struct Fixture {
         const auto& items = window->results().Items();
         return std::all_of(items.begin(), items.end(), [](const auto& i) { return i.checked; });
     }
-};
-
-// The native file system, except that a folder named "locked" can't be listed.
-class LockedFolderFileSystem final : public hm::FileSystem {
-public:
-    hm::PathStyle Style() const override { return native_.Style(); }
-    int OpenFolder(const std::string& path, bool followLink, Handle& folder) override
-    {
-        const int error = native_.OpenFolder(path, followLink, folder);
-        std::string trimmed = path;
-        while (trimmed.size() > 1 && trimmed.back() == '/')
-            trimmed.pop_back();
-        if (error == 0 && trimmed.size() >= 7 && trimmed.compare(trimmed.size() - 7, 7, "/locked") == 0)
-            Lock(folder);
-        return error;
-    }
-    int OpenSubfolder(Handle parent, std::string_view name, Handle& folder) override
-    {
-        const int error = native_.OpenSubfolder(parent, name, folder);
-        if (error == 0 && name == "locked")
-            Lock(folder);
-        return error;
-    }
-    int ListFolder(Handle folder, hm::FolderEntryVisitor& visitor) override
-    {
-        {
-            std::lock_guard lock(mutex_);
-            if (locked_.count(folder))
-                return EACCES;
-        }
-        return native_.ListFolder(folder, visitor);
-    }
-    int Inspect(Handle folder, std::string_view name, hm::EntryInfo& info) override
-    {
-        return native_.Inspect(folder, name, info);
-    }
-    void CloseFolder(Handle folder) override
-    {
-        {
-            std::lock_guard lock(mutex_);
-            locked_.erase(folder);
-        }
-        native_.CloseFolder(folder);
-    }
-    std::string DescribeError(int error) const override { return native_.DescribeError(error); }
-
-private:
-    void Lock(Handle folder)
-    {
-        std::lock_guard lock(mutex_);
-        locked_.insert(folder);
-    }
-    hm::FileSystem& native_ = hm::NativeFileSystem();
-    std::mutex mutex_;
-    std::set<Handle> locked_;
 };
 
 } // namespace
@@ -178,8 +119,8 @@ void ScanRunTest::findsEmptyFoldersOfEveryRootChecked()
 {
     Fixture f;
     f.MakeFolders({"r1/a", "r1/b/c", "r1/d", "r2/e", "r2/f/g"});
-    f.MakeFile("r1/d/file.txt", "content");
-    f.MakeFile("r2/f/g/data.bin", "x");
+    f.data.File("r1/d/file.txt", "content");
+    f.data.File("r2/f/g/data.bin", "x");
     f.window->roots().Add(f.Path("r1/"));
     f.window->roots().Add(f.Path("r2/"));
     f.window->results().Add("/old/result", false);
@@ -212,7 +153,7 @@ void ScanRunTest::runWithRootsAlwaysEmptiesResultsAndSaysDone()
 {
     Fixture f;
     f.MakeFolders({"full"});
-    f.MakeFile("full/file.txt", "x");
+    f.data.File("full/file.txt", "x");
     f.window->roots().Add(f.Path("full/"));
     f.window->results().Add("/old/1", true);
     f.window->results().Add("/old/2", true);
@@ -457,9 +398,11 @@ void ScanRunTest::walkFailuresAreShownInOneReport()
 
 void ScanRunTest::unreadableFolderIsReportedOnceAfterTheWalk()
 {
-    LockedFolderFileSystem fileSystem;
+    hm::fakes::TracingFileSystem fileSystem;
     Fixture f(&fileSystem);
     f.MakeFolders({"root/locked/inner", "root/empty", "root/b/locked"});
+    fileSystem.FailListing(f.Path("root/locked"), EACCES);
+    fileSystem.FailListing(f.Path("root/b/locked"), EACCES);
     f.window->roots().Add(f.Path("root/"));
 
     f.window->button(4)->click();
@@ -505,7 +448,7 @@ void ScanRunTest::optionsComeFromTheSettingsStore()
 {
     Fixture f;
     f.MakeFolders({"r/.hidden", "r/plain", "r/zero"});
-    f.MakeFile("r/zero/empty.txt", "");
+    f.data.EmptyFile("r/zero/empty.txt");
     f.window->roots().Add(f.Path("r/"));
 
     f.window->button(4)->click();

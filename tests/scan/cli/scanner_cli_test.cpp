@@ -1,8 +1,9 @@
 #include "scan/cli/scanner_cli.h"
 
-#include "standard_tree.h"
+#include "fakes/filesystem.h"
 #include "platform/filesystem.h"
 #include "settings/memory_settings_store.h"
+#include "standard_tree.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
-#include <mutex>
 
 namespace hm::cli {
 namespace {
@@ -43,66 +42,6 @@ private:
     char* data_ = nullptr;
     std::size_t size_ = 0;
     std::FILE* file_;
-};
-
-// The machine's file system, except that listing the folders named in
-// failing gives EACCES: what an unreadable folder looks like to a scan, even
-// when the tests run as root.
-class FailingListFileSystem final : public FileSystem {
-public:
-    explicit FailingListFileSystem(std::string failing) : failing_(std::move(failing)) {}
-
-    int OpenFolder(const std::string& path, bool followLink, Handle& folder) override
-    {
-        const int error = inner_.OpenFolder(path, followLink, folder);
-        if (error == 0)
-            Remember(folder, path.size() > 1 && path.back() == '/' ? path.substr(0, path.size() - 1) : path);
-        return error;
-    }
-    int OpenSubfolder(Handle parent, std::string_view name, Handle& folder) override
-    {
-        const int error = inner_.OpenSubfolder(parent, name, folder);
-        if (error == 0)
-            Remember(folder, PathOf(parent) + "/" + std::string(name));
-        return error;
-    }
-    int ListFolder(Handle folder, FolderEntryVisitor& visitor) override
-    {
-        if (PathOf(folder) == failing_)
-            return EACCES;
-        return inner_.ListFolder(folder, visitor);
-    }
-    int Inspect(Handle folder, std::string_view name, EntryInfo& info) override
-    {
-        return inner_.Inspect(folder, name, info);
-    }
-    void CloseFolder(Handle folder) override
-    {
-        {
-            std::lock_guard lock(mutex_);
-            paths_.erase(folder);
-        }
-        inner_.CloseFolder(folder);
-    }
-    std::string DescribeError(int error) const override { return inner_.DescribeError(error); }
-
-private:
-    void Remember(Handle folder, std::string path)
-    {
-        std::lock_guard lock(mutex_);
-        paths_[folder] = std::move(path);
-    }
-    std::string PathOf(Handle folder)
-    {
-        std::lock_guard lock(mutex_);
-        auto it = paths_.find(folder);
-        return it == paths_.end() ? std::string() : it->second;
-    }
-
-    FileSystem& inner_ = NativeFileSystem();
-    std::string failing_;
-    std::mutex mutex_;
-    std::map<Handle, std::string> paths_;
 };
 
 std::string Quote(const std::string& text)
@@ -387,7 +326,9 @@ TEST(RunScanner, UnreadableFolderIsNamedAndGivesStatusOne)
     tree.Folder("top/locked/inner");
     tree.Folder("top/fine");
     tree.Folder("other");
-    FailingListFileSystem fileSystem(tree.Path("top/locked"));
+    // Unreadable however the tests run, even as root.
+    hm::fakes::TracingFileSystem fileSystem;
+    fileSystem.FailListing(tree.Path("top/locked"), EACCES);
     const RunResult result = RunCli({"--defaults", tree.Root()}, fileSystem);
     EXPECT_EQ(result.status, kExitSomeFailed);
     EXPECT_EQ(result.err, "hollowmere-scan: cannot read '" + tree.Path("top/locked") + "': " +
