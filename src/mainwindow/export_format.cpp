@@ -35,6 +35,29 @@ void AppendPadded(std::string& text, std::string_view cell, std::size_t width)
     text.push_back('\t');
 }
 
+enum class LineEnd : bool { Padded, Trimmed };
+
+// One line per ticked row, its cell padded to width; a trimmed line loses the
+// tab after the cell and the spaces before it.
+void AppendTickedRows(std::string& text, const ListModel& list, std::size_t width, LineEnd end,
+                      const ExportYield& yield)
+{
+    const std::size_t rows = list.Count();
+    for (std::size_t row = 1; row <= rows; ++row) {
+        Yield(yield);
+        if (!list.Checked(row))
+            continue;
+        Yield(yield);
+        AppendPadded(text, list.Text(row), width);
+        if (end == LineEnd::Trimmed) {
+            text.pop_back();
+            while (!text.empty() && text.back() == ' ')
+                text.pop_back();
+        }
+        text.append("\r\n");
+    }
+}
+
 } // namespace
 
 std::size_t CharacterCount(std::string_view utf8)
@@ -52,16 +75,7 @@ std::string ExportFileText(const ListModel& list, std::string_view header, const
     Yield(yield);
     AppendPadded(text, header, width);
     text.append("\r\n");
-
-    const std::size_t rows = list.Count();
-    for (std::size_t row = 1; row <= rows; ++row) {
-        Yield(yield);
-        if (!list.Checked(row))
-            continue;
-        Yield(yield);
-        AppendPadded(text, list.Text(row), width);
-        text.append("\r\n");
-    }
+    AppendTickedRows(text, list, width, LineEnd::Padded, yield);
     text.append("\r\n");
     return text;
 }
@@ -73,18 +87,7 @@ std::optional<std::string> ClipboardText(const ListModel& list, const ExportYiel
     const std::size_t width = ColumnWidth(list, 0, yield);
 
     std::string text;
-    const std::size_t rows = list.Count();
-    for (std::size_t row = 1; row <= rows; ++row) {
-        Yield(yield);
-        if (!list.Checked(row))
-            continue;
-        Yield(yield);
-        AppendPadded(text, list.Text(row), width);
-        text.pop_back(); // the tab after the last cell
-        while (!text.empty() && text.back() == ' ')
-            text.pop_back();
-        text.append("\r\n");
-    }
+    AppendTickedRows(text, list, width, LineEnd::Trimmed, yield);
     return text;
 }
 
