@@ -60,23 +60,19 @@ class SettingsDialogTest : public QObject {
 private:
     QTemporaryDir programFolder_; // no hand cursor beside this "program"
 
+    // Faked services whose settings go to a recording store.
     struct Opened {
+        Opened() : services(fakes.services()) { services.settings = &store; }
+
         FakeServices fakes;
         RecordingStore store;
         hm::Services services;
     };
 
-    static void Wire(Opened& o)
-    {
-        o.services = o.fakes.services();
-        o.services.settings = &o.store;
-    }
-
 private slots:
     void firstOpeningOnAFreshStoreWritesWhatTheReadersAssumed()
     {
         Opened o;
-        Wire(o);
         hm::Form2 form(o.services, programFolder_.path());
 
         QCOMPARE(o.store.writes, (Writes{{"Combo1", "0"}, {"Check1", "1"}, {"Check2", "1"}, {"Text1", kDefaultList}}));
@@ -93,7 +89,6 @@ private slots:
     void everyOpeningShowsTheStoreAndWritesTheSameValuesBack()
     {
         Opened o;
-        Wire(o);
         o.store.Put("Combo1", "1");
         o.store.Put("Check1", "0");
         o.store.Put("Check2", "0");
@@ -114,7 +109,6 @@ private slots:
     void textEqualToTheStartingTextIsNotWritten()
     {
         Opened o;
-        Wire(o);
         o.store.Put("Text1", hm::kInitialIgnoreText);
         hm::Form2 form(o.services, programFolder_.path());
         for (const Write& w : o.store.writes)
@@ -136,7 +130,6 @@ private slots:
     {
         QFETCH(QString, value);
         Opened o;
-        Wire(o);
         for (const char* key : {"Combo1", "Check1", "Check2", "Check3"})
             o.store.Put(key, value.toStdString());
         hm::Form2 form(o.services, programFolder_.path());
@@ -153,7 +146,6 @@ private slots:
     void loneLineEndsInTheStoreAreShownAsLinesAndWrittenBackWithCrLf()
     {
         Opened o;
-        Wire(o);
         o.store.Put("Text1", "one\rtwo\nthree\r\nfour");
         hm::Form2 form(o.services, programFolder_.path());
         QCOMPARE(form.Text1->blockCount(), 4);
@@ -163,7 +155,6 @@ private slots:
     void changesAreWrittenAtOnce()
     {
         Opened o;
-        Wire(o);
         hm::Form2 form(o.services, programFolder_.path());
         form.show();
         o.store.writes.clear();
@@ -178,7 +169,6 @@ private slots:
     void typingWritesTheWholeTextOnEveryKeystroke()
     {
         Opened o;
-        Wire(o);
         o.store.Put("Text1", "a");
         hm::Form2 form(o.services, programFolder_.path());
         form.show();
@@ -200,7 +190,6 @@ private slots:
     void okAndTheCloseBoxWriteNothing()
     {
         Opened o;
-        Wire(o);
         {
             hm::Form2 form(o.services, programFolder_.path());
             form.show();
@@ -225,7 +214,6 @@ private slots:
     void settingsButtonShowsTheDialogModallyUntilItCloses()
     {
         Opened o;
-        Wire(o);
         bool sawModalDialog = false;
         QTimer::singleShot(0, [&] {
             auto* dialog = qobject_cast<hm::Form2*>(QApplication::activeModalWidget());
@@ -244,7 +232,6 @@ private slots:
     void windowAndControlsSitWhereTheyBelong()
     {
         Opened o;
-        Wire(o);
         hm::Form2 form(o.services, programFolder_.path());
         QCOMPARE(form.windowTitle(), QStringLiteral("Settings"));
         QCOMPARE(form.size(), QSize(536, 339));
