@@ -53,6 +53,20 @@ struct Outcome {
     std::vector<ScanFailure> failures;
 };
 
+// Walks root on the machine's file system, reading the options from store as
+// the engine goes.
+Recorder ScanFromStore(const std::string& root, const SettingsStore& store, unsigned threads,
+                       std::function<void(const std::string&)> onFound = {})
+{
+    ScanOptionsSource source(store);
+    ScanEngine engine(NativeFileSystem(), source, threads);
+    Recorder recorder;
+    recorder.onFound = std::move(onFound);
+    const std::atomic<bool> stop{false};
+    engine.SearchEmptyFoldersinFolder(root, recorder, stop);
+    return recorder;
+}
+
 // Built up in steps: GCC 12 warns wrongly about "literal" + std::to_string().
 std::string Numbered(const char* prefix, unsigned long i)
 {
@@ -150,11 +164,7 @@ TEST(ScanEngineTest, IgnoreNamesMatchWholeNamesWithoutRegardToCase)
     // line with a leading blank that must not be trimmed.
     MemorySettingsStore store;
     SaveSetting(store, keys::Text1, "\r\nRecycled\r\n\r\n RECYCLER\r\nNtUninstall\r\närger\r\n");
-    ScanOptionsSource source(store);
-    ScanEngine engine(NativeFileSystem(), source, 2);
-    Recorder recorder;
-    const std::atomic<bool> stop{false};
-    engine.SearchEmptyFoldersinFolder(tree.Root(), recorder, stop);
+    const Recorder recorder = ScanFromStore(tree.Root(), store, 2);
     std::vector<std::string> found;
     for (const std::string& path : recorder.found)
         found.push_back(path.substr(tree.Root().size() + 1));
@@ -358,12 +368,9 @@ TEST(ScanEngineTest, OptionChangeTakesEffectAtTheNextFolder)
     tree.Folder("z/later");
     MemorySettingsStore store;
     SaveSetting(store, keys::Text1, "");
-    ScanOptionsSource source(store);
-    ScanEngine engine(NativeFileSystem(), source, 2);
-    Recorder recorder;
-    recorder.onFound = [&](const std::string&) { SaveSetting(store, keys::Text1, "x\r\nLATER"); };
-    const std::atomic<bool> stop{false};
-    engine.SearchEmptyFoldersinFolder(tree.Root(), recorder, stop);
+    const Recorder recorder = ScanFromStore(tree.Root(), store, 2, [&](const std::string&) {
+        SaveSetting(store, keys::Text1, "x\r\nLATER");
+    });
     EXPECT_THAT(recorder.found, ElementsAre(tree.Path("a"), tree.Path("z")));
 }
 
@@ -376,12 +383,7 @@ TEST(ScanEngineTest, StoredOptionsThatAreNotPlainNumbers)
         MemorySettingsStore store;
         SaveSetting(store, keys::Check1, check1);
         SaveSetting(store, keys::Check3, check3);
-        ScanOptionsSource source(store);
-        ScanEngine engine(NativeFileSystem(), source, 1);
-        Recorder recorder;
-        const std::atomic<bool> stop{false};
-        engine.SearchEmptyFoldersinFolder(tree.Root(), recorder, stop);
-        return recorder.found.size();
+        return ScanFromStore(tree.Root(), store, 1).found.size();
     };
     EXPECT_EQ(run("1", "1"), 1u);     // zero reported, .hidden not
     EXPECT_EQ(run(" 1 ", "2"), 2u);   // blanks allowed; Check3 2 is off
