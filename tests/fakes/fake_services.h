@@ -29,6 +29,17 @@ class QWidget;
 
 namespace hm::fakes {
 
+// The next queued answer, or otherwise once the queue is used up.
+template <typename T>
+T TakeNext(std::deque<T>& queue, T otherwise = {})
+{
+    if (queue.empty())
+        return otherwise;
+    T next = std::move(queue.front());
+    queue.pop_front();
+    return next;
+}
+
 class FakeMessageService final : public MessageService {
 public:
     struct Message {
@@ -45,12 +56,7 @@ public:
         messages.push_back(Message{title, text, buttons, icon, parent});
         if (onShow)
             onShow(messages.back());
-        if (!answers.empty()) {
-            const Answer answer = answers.front();
-            answers.pop_front();
-            return answer;
-        }
-        return buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
+        return TakeNext(answers, buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok);
     }
 
     // The texts shown, in order.
@@ -74,11 +80,7 @@ public:
     {
         owners.push_back(owner);
         prompts << prompt;
-        if (answers.empty())
-            return {};
-        QString answer = answers.front();
-        answers.pop_front();
-        return answer;
+        return TakeNext(answers);
     }
 
     std::deque<QString> answers; // "" (or none left) means cancelled
@@ -96,21 +98,13 @@ public:
     QStringList OpenFiles(QWidget*, const QString& title, const QStringList& filters) override
     {
         openCalls.push_back(Call{title, filters});
-        if (openAnswers.empty())
-            return {};
-        QStringList answer = openAnswers.front();
-        openAnswers.pop_front();
-        return answer;
+        return TakeNext(openAnswers);
     }
 
     QString SaveFile(QWidget*, const QString& title, const QStringList& filters) override
     {
         saveCalls.push_back(Call{title, filters});
-        if (saveAnswers.empty())
-            return {};
-        QString answer = saveAnswers.front();
-        saveAnswers.pop_front();
-        return answer;
+        return TakeNext(saveAnswers);
     }
 
     std::deque<QStringList> openAnswers; // empty list = cancelled
@@ -144,11 +138,7 @@ public:
     double Draw() override
     {
         ++draws;
-        if (values.empty())
-            return 0.5;
-        const double v = values.front();
-        values.pop_front();
-        return v;
+        return TakeNext(values, 0.5);
     }
 
     std::deque<double> values; // drawn in order; then 0.5
@@ -161,12 +151,7 @@ public:
     Result MoveToTrash(const std::string& path) override
     {
         requested.push_back(path);
-        if (!results.empty()) {
-            Result r = results.front();
-            results.pop_front();
-            return r;
-        }
-        return Result{true, {}};
+        return TakeNext(results, Result{true, {}});
     }
 
     std::vector<std::string> requested;

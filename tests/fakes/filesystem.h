@@ -47,12 +47,7 @@ public:
         std::string path = given;
         while (path.size() > 1 && path.back() == '/')
             path.pop_back();
-        if (auto it = failOpen_.find(path); it != failOpen_.end())
-            return it->second;
-        const int error = inner_.OpenFolder(given, followLink, folder);
-        if (error == 0)
-            Remember(folder, path);
-        return error;
+        return Open(path, folder, [&] { return inner_.OpenFolder(given, followLink, folder); });
     }
 
     int OpenSubfolder(Handle parent, std::string_view name, Handle& folder) override
@@ -61,12 +56,7 @@ public:
         if (path.empty() || path.back() != '/')
             path += '/';
         path += name;
-        if (auto it = failOpen_.find(path); it != failOpen_.end())
-            return it->second;
-        const int error = inner_.OpenSubfolder(parent, name, folder);
-        if (error == 0)
-            Remember(folder, path);
-        return error;
+        return Open(path, folder, [&] { return inner_.OpenSubfolder(parent, name, folder); });
     }
 
     int ListFolder(Handle folder, FolderEntryVisitor& visitor) override
@@ -118,6 +108,19 @@ private:
         FolderEntryVisitor& inner_;
         const std::map<EntryType, EntryType>& map_;
     };
+
+    // Fails as the test asked, or opens through the inner file system and
+    // remembers the path of what it opened.
+    template <typename OpenInner>
+    int Open(const std::string& path, Handle& folder, OpenInner openInner)
+    {
+        if (auto it = failOpen_.find(path); it != failOpen_.end())
+            return it->second;
+        const int error = openInner();
+        if (error == 0)
+            Remember(folder, path);
+        return error;
+    }
 
     void Remember(Handle folder, const std::string& path)
     {
