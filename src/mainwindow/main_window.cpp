@@ -336,27 +336,25 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
 
 void Form1::PushButton2_Click()
 {
+    SetEveryResultChecked(true, QStringLiteral("PushButton2_Click"));
+}
+
+void Form1::PushButton3_Click()
+{
+    SetEveryResultChecked(false, QStringLiteral("PushButton3_Click"));
+}
+
+void Form1::SetEveryResultChecked(bool checked, const QString& procedure)
+{
     if (scanRunning_)
         return;
-    NumberedHandler h(*services_.messages, this, QStringLiteral("Form1"), QStringLiteral("PushButton2_Click"));
+    NumberedHandler h(*services_.messages, this, QStringLiteral("Form1"), procedure);
     std::size_t n = 0;
     if (!h.Step(100, [&] { n = results_.Count(); }))
         return;
     // Every entry in one change, so the view repaints once however long the list.
     if (n > 0)
-        h.Step(102, [&] { results_.SetAllChecked(true); });
-}
-
-void Form1::PushButton3_Click()
-{
-    if (scanRunning_)
-        return;
-    NumberedHandler h(*services_.messages, this, QStringLiteral("Form1"), QStringLiteral("PushButton3_Click"));
-    std::size_t n = 0;
-    if (!h.Step(100, [&] { n = results_.Count(); }))
-        return;
-    if (n > 0)
-        h.Step(102, [&] { results_.SetAllChecked(false); });
+        h.Step(102, [&] { results_.SetAllChecked(checked); });
 }
 
 void Form1::PushButton9_Click()

@@ -98,6 +98,8 @@ private:
     void BuildControls();
     void CreateSampleFolders();
     void SetRunCommandsEnabled(bool enabled);
+    // Check All and Uncheck All.
+    void SetEveryResultChecked(bool checked, const QString& procedure);
     // Walks one root on a worker thread while the window's events go on.
     void WalkRoot(const std::string& root, ScanCollector& collector, ScanProgress& progress);
     // Moves what the walk has found so far into the result list.
