@@ -57,7 +57,8 @@ QPushButton#PushButton5:hover {
                                       stop:0 #ffffff, stop:1 #fbe9e2);
 }
 
-QPushButton:disabled {
+QPushButton:disabled,
+QPushButton#PushButton5:disabled {
     color: #9aa8b6;
     background-color: #f3f5f8;
     border-color: #d6dde5;
