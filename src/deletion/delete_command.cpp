@@ -5,6 +5,7 @@
 #include "platform/list_model.h"
 #include "platform/message_box.h"
 #include "platform/services.h"
+#include "platform/utf8_text.h"
 #include "settings/options.h"
 
 #include <QString>
@@ -39,7 +40,7 @@ void PushButton5_Click(ListModel& results, Services& services, QWidget* parent)
             std::size_t ticked = 0;
             for (std::size_t i = 1; i <= n; ++i)
                 ticked += results.Checked(i) ? 1 : 0;
-            go = ticked == 0 || messages.Ask(parent, title, QString::fromStdString(DeleteDirectlyQuestion(ticked)));
+            go = ticked == 0 || messages.Ask(parent, title, ExactFromUtf8(DeleteDirectlyQuestion(ticked)));
         });
         if (!go)
             return;
@@ -75,7 +76,7 @@ void PushButton5_Click(ListModel& results, Services& services, QWidget* parent)
 
     h.Step(114, [&] { results.RemoveIndexes(gone); });
     if (!run.Stayed().empty())
-        h.Step(116, [&] { messages.Inform(parent, title, QString::fromStdString(StayedMessage(run.Stayed()))); });
+        h.Step(116, [&] { messages.Inform(parent, title, ExactFromUtf8(StayedMessage(run.Stayed()))); });
     h.Step(118, [&] { messages.Inform(parent, title, QStringLiteral("Done.")); });
 }
 

@@ -12,6 +12,7 @@
 #include "platform/message_box.h"
 #include "platform/qt_list_model.h"
 #include "platform/random.h"
+#include "platform/utf8_text.h"
 #include "presentation/app_icon.h"
 #include "presentation/splash.h"
 #include "presentation/window_helpers.h"
@@ -381,12 +382,12 @@ void Form1::DrainFound(ScanCollector& collector, ScanProgress& progress)
         results_.Append(std::move(found));
     const std::string current = progress.CurrentPath();
     if (!current.empty())
-        rootsModel_->SetHeaderText(QString::fromLatin1(kSearchingPrefix) + QString::fromStdString(current));
+        rootsModel_->SetHeaderText(QString::fromLatin1(kSearchingPrefix) + ExactFromUtf8(current));
 }
 
 void Form1::WalkRoot(const std::string& root, ScanCollector& collector, ScanProgress& progress)
 {
-    rootsModel_->SetHeaderText(QString::fromLatin1(kSearchingPrefix) + QString::fromStdString(root));
+    rootsModel_->SetHeaderText(QString::fromLatin1(kSearchingPrefix) + ExactFromUtf8(root));
 
     QEventLoop loop;
     std::atomic<bool> finished{false};
@@ -490,7 +491,7 @@ void Form1::PushButton4_Click()
         for (ScanFailure& failure : collector->TakeFailures()) {
             if (failure.step == kStepOpenRoot) {
                 if (!closing_)
-                    ShowErrorReport(*services_.messages, this, QString::fromStdString(FailureLine(failure)),
+                    ShowErrorReport(*services_.messages, this, ExactFromUtf8(FailureLine(failure)),
                                     QStringLiteral("Form1"), QStringLiteral("PushButton4_Click"), kStepOpenRoot);
             } else {
                 walkFailures.push_back(std::move(failure));
@@ -505,7 +506,7 @@ void Form1::PushButton4_Click()
             results_.Append(collector->TakeFound());
     });
     if (!walkFailures.empty() && !closing_)
-        ShowErrorReport(*services_.messages, this, QString::fromStdString(WalkFailureDescription(walkFailures)),
+        ShowErrorReport(*services_.messages, this, ExactFromUtf8(WalkFailureDescription(walkFailures)),
                         QStringLiteral("modSearch"), QStringLiteral("SearchEmptyFoldersinFolder"), kStepListFolder);
     if (!closing_)
         h.Step(138, [&] {

@@ -3,7 +3,7 @@
 #include "mainwindow/command_yield.h"
 #include "mainwindow/error_report.h"
 #include "mainwindow/export_format.h"
-#include "mainwindow/model_text.h"
+#include "platform/utf8_text.h"
 #include "platform/clipboard.h"
 #include "platform/file_dialog.h"
 #include "platform/list_model.h"

@@ -1,5 +1,7 @@
 #include "platform/qt_list_model.h"
 
+#include "platform/utf8_text.h"
+
 namespace hm {
 
 QtListModel::QtListModel(ListModel& list, bool checkable, QObject* parent)
@@ -37,7 +39,7 @@ QVariant QtListModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
-        return QString::fromStdString(item.text);
+        return ExactFromUtf8(item.text);
     case Qt::CheckStateRole:
         if (checkable_)
             return item.checked ? Qt::Checked : Qt::Unchecked;

@@ -1,5 +1,7 @@
 #include "platform/qt_settings_store.h"
 
+#include "platform/utf8_text.h"
+
 #include <QSettings>
 
 namespace hm {
@@ -7,7 +9,7 @@ namespace {
 
 QString ToQString(std::string_view text)
 {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    return ExactFromUtf8(text);
 }
 
 } // namespace

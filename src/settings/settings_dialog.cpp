@@ -1,7 +1,7 @@
 #include "settings/settings_dialog.h"
 
 #include "mainwindow/error_report.h"
-#include "mainwindow/model_text.h"
+#include "platform/utf8_text.h"
 #include "platform/services.h"
 #include "presentation/app_icon.h"
 #include "presentation/window_helpers.h"

@@ -17,6 +17,7 @@ private slots:
     void removalsAndClearReachTheView();
     void headerTextIsSettableAtOnce();
     void outOfRangeIndexesAreHarmless();
+    void textIsShownCharacterForCharacter();
 };
 
 void QtListModelTest::rowsFollowTheListInBatches()
@@ -138,6 +139,18 @@ void QtListModelTest::outOfRangeIndexesAreHarmless()
     QVERIFY(!model.data(stale).isValid());
     QVERIFY(!model.setData(stale, Qt::Checked, Qt::CheckStateRole));
     QVERIFY(!model.data(QModelIndex()).isValid());
+}
+
+void QtListModelTest::textIsShownCharacterForCharacter()
+{
+    // A name may begin with a byte-order mark; the list shows it, it doesn't
+    // swallow it.
+    ListModel list;
+    QtListModel model(list, false);
+    list.Add("/a/\xEF\xBB\xBFmark");
+    list.Add("\xEF\xBB\xBF/b");
+    QCOMPARE(model.data(model.index(0), Qt::DisplayRole).toString(), QStringLiteral("/a/\uFEFFmark"));
+    QCOMPARE(model.data(model.index(1), Qt::DisplayRole).toString(), QStringLiteral("\uFEFF/b"));
 }
 
 QTEST_MAIN(QtListModelTest)

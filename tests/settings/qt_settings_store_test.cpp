@@ -125,7 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
                       std::string("it's"), std::string("back\\slash"), std::string("  blanks around  "),
                       std::string(" "), std::string("\t tab"), std::string("Grüße, 日本語, 😀"),
                       std::string("[Hollowmere]"), std::string("#comment"), std::string("@Variant(x)"),
-                      std::string("1"), std::string("true"), std::string("")));
+                      std::string("1"), std::string("true"), std::string(""),
+                      std::string("\xEF\xBB\xBF" "begins with a byte-order mark")));
 
 TEST(QtSettingsStore, HandWrittenListReadsAsText)
 {
