@@ -28,12 +28,6 @@ QString Title()
     return QString::fromLatin1(kApplicationTitle);
 }
 
-void SetWindowPointer(QWidget* parent, PointerState state)
-{
-    if (parent)
-        SetPointer(parent->window(), state);
-}
-
 std::runtime_error ReadFailure(const QFile& file)
 {
     return std::runtime_error(file.errorString().toStdString());
@@ -87,14 +81,14 @@ void PushButton1_Click(ListModel& roots, Services& services, QWidget* parent)
             parent, QString::fromLatin1(kListFileDialogTitle),
             {QStringLiteral("Text Files (*.txt)"), QStringLiteral("All Files (*)")});
     });
-    handler.Step(114, [&] { SetWindowPointer(parent, PointerState::Hourglass); });
+    handler.Step(114, [&] { SetPointer(parent, PointerState::Hourglass); });
     if (files.size() == 1) {
         handler.Step(120, [&] { LoadFolderList(roots, files.front(), *services.messages, parent); });
     } else {
         for (const QString& file : std::as_const(files))
             handler.Step(134, [&] { LoadFolderList(roots, file, *services.messages, parent); });
     }
-    handler.Step(138, [&] { SetWindowPointer(parent, PointerState::Arrow); });
+    handler.Step(138, [&] { SetPointer(parent, PointerState::Arrow); });
 }
 
 void PushButton10_Click(ListModel& roots, Services& services, QWidget* parent, const QString& programFolder)

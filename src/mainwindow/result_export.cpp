@@ -21,12 +21,6 @@ namespace hm {
 
 namespace {
 
-void SetWindowPointer(QWidget* parent, PointerState state)
-{
-    if (parent)
-        SetPointer(parent->window(), state);
-}
-
 std::runtime_error WriteFailure(const QSaveFile& file)
 {
     return std::runtime_error(file.errorString().toStdString());
@@ -77,9 +71,9 @@ void PushButton11_Click(const ListModel& results, const QString& columnHeader, S
     });
     if (fileName.isEmpty())
         return;
-    handler.Step(118, [&] { SetWindowPointer(parent, PointerState::Hourglass); });
+    handler.Step(118, [&] { SetPointer(parent, PointerState::Hourglass); });
     handler.Step(120, [&] { ExportListToFile(results, columnHeader, fileName); });
-    handler.Step(122, [&] { SetWindowPointer(parent, PointerState::Arrow); });
+    handler.Step(122, [&] { SetPointer(parent, PointerState::Arrow); });
 }
 
 void PushButton12_Click(const ListModel& results, const QString& /*columnHeader*/, Services& services,
@@ -87,12 +81,12 @@ void PushButton12_Click(const ListModel& results, const QString& /*columnHeader*
 {
     NumberedHandler handler(*services.messages, parent, QStringLiteral("Form1"),
                             QStringLiteral("PushButton12_Click"));
-    handler.Step(108, [&] { SetWindowPointer(parent, PointerState::Hourglass); });
+    handler.Step(108, [&] { SetPointer(parent, PointerState::Hourglass); });
     handler.Step(110, [&] { CopyListToClipboard(results, *services.clipboard); });
     handler.Step(112, [&] {
         services.messages->Inform(parent, QString::fromLatin1(kApplicationTitle), QString::fromLatin1(kCopiedMessage));
     });
-    handler.Step(114, [&] { SetWindowPointer(parent, PointerState::Arrow); });
+    handler.Step(114, [&] { SetPointer(parent, PointerState::Arrow); });
 }
 
 } // namespace hm

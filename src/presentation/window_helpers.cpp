@@ -259,10 +259,11 @@ bool LoadHandCursor(QWidget* window, const QString& programFolder)
     return true;
 }
 
-void SetPointer(QWidget* window, PointerState state)
+void SetPointer(QWidget* widget, PointerState state)
 {
-    if (window == nullptr)
+    if (widget == nullptr)
         return;
+    QWidget* window = widget->window();
     window->setProperty(kPointerProperty, static_cast<int>(state));
     // One pointer for the window and every control on it.
     for (QWidget* child : window->findChildren<QWidget*>()) {
@@ -272,10 +273,11 @@ void SetPointer(QWidget* window, PointerState state)
     window->setCursor(CursorFor(window, state));
 }
 
-PointerState Pointer(const QWidget* window)
+PointerState Pointer(const QWidget* widget)
 {
-    if (window == nullptr)
+    if (widget == nullptr)
         return PointerState::Arrow;
+    const QWidget* window = widget->window();
     bool ok = false;
     const int stored = window->property(kPointerProperty).toInt(&ok);
     if (!ok)

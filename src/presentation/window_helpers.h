@@ -55,10 +55,10 @@ std::optional<QPoint> ReadCursorHotspot(const QString& path);
 // The window's custom pointer picture, when LoadHandCursor found one.
 std::optional<QCursor> CustomPointer(const QWidget* window);
 
-// Each window has one pointer setting.
+// Each window has one pointer setting; any widget of it names the window.
 enum class PointerState { Arrow, Hourglass, Custom };
-void SetPointer(QWidget* window, PointerState state);
-PointerState Pointer(const QWidget* window);
+void SetPointer(QWidget* widget, PointerState state);
+PointerState Pointer(const QWidget* widget);
 
 // Pointer feedback: mouse moves over the window's push buttons set the custom
 // pointer; over the window itself and over arrowAreas they set the arrow. The

@@ -241,6 +241,17 @@ private slots:
         QCOMPARE(window.cursor().shape(), Qt::ArrowCursor);
     }
 
+    void anyControlNamesItsWindowsPointer()
+    {
+        QWidget window;
+        auto* button = new QPushButton(&window);
+        SetPointer(button, PointerState::Hourglass);
+        QCOMPARE(Pointer(&window), PointerState::Hourglass);
+        QCOMPARE(Pointer(button), PointerState::Hourglass);
+        QCOMPARE(window.cursor().shape(), Qt::WaitCursor);
+        QVERIFY(!button->testAttribute(Qt::WA_SetCursor));
+    }
+
     void childrenDoNotOverrideTheWindowPointer()
     {
         SampleWindow s;
