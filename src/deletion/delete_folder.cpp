@@ -14,11 +14,6 @@ namespace hm {
 
 namespace {
 
-char Separator(PathStyle style)
-{
-    return style == PathStyle::Windows ? '\\' : '/';
-}
-
 bool IsSeparator(char c, PathStyle style)
 {
     // Windows accepts both separators.

@@ -2,19 +2,14 @@
 
 namespace hm {
 
-char EntrySeparator(PathStyle style)
-{
-    return style == PathStyle::Windows ? '\\' : '/';
-}
-
 std::string FolderCandidate(const std::string& chosen, PathStyle style)
 {
-    return chosen + EntrySeparator(style);
+    return chosen + Separator(style);
 }
 
 bool IsCancelledCandidate(const std::string& candidate, PathStyle style)
 {
-    return candidate.empty() || candidate == std::string(1, EntrySeparator(style));
+    return candidate.empty() || candidate == std::string(1, Separator(style));
 }
 
 bool IsNetworkPath(const std::string& candidate, PathStyle style)

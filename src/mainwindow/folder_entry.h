@@ -7,8 +7,6 @@
 
 namespace hm {
 
-char EntrySeparator(PathStyle style);
-
 // The steps that turn the folder picker's answer into an entry of the
 // folders-to-scan list. Each is one numbered statement of "Add One Folder".
 

@@ -10,6 +10,11 @@ namespace hm {
 // the system-directory test apply.
 enum class PathStyle : std::uint8_t { Posix, Windows };
 
+constexpr char Separator(PathStyle style)
+{
+    return style == PathStyle::Windows ? '\\' : '/';
+}
+
 // What an entry of a folder is. Only Folder is ever entered; everything else
 // counts as a file, and only a RegularFile can be a zero-byte file.
 enum class EntryType : std::uint8_t {

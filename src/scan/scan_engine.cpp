@@ -22,11 +22,6 @@ void ScanProgress::SetCurrentPath(std::string path)
 
 namespace {
 
-char Separator(PathStyle style)
-{
-    return style == PathStyle::Windows ? '\\' : '/';
-}
-
 // The root as result paths begin with: trailing separators removed, so that
 // the separator and a name can follow. A root made only of separators ("/")
 // becomes empty, giving "/a".
