@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cerrno>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -38,6 +39,33 @@ struct FolderEntry {
 struct EntryInfo {
     EntryType type = EntryType::Unknown;
     std::uint64_t size = 0;
+};
+
+// Which folder a handle stands for, for comparing two handles and for
+// telling where one mount ends and the next begins.
+struct FolderIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t mountId = 0; // 0 where the platform can't tell
+    bool mountRoot = false;    // the folder is the root of a mount (a bind mount too)
+    bool pseudoFileSystem = false; // proc, sysfs, cgroup, devpts, ...: the kernel's, not the user's
+
+    bool SameFolder(const FolderIdentity& other) const { return device == other.device && inode == other.inode; }
+};
+
+// What became of a zero-byte file that removal tried to take.
+struct FileRemoval {
+    enum class Outcome : std::uint8_t {
+        Removed,
+        HasContent, // not 0 bytes (any more)
+        NotRegular, // a link, a folder or anything else by now
+        HeldOpen,   // another program has it open
+        Unproven,   // whether another program holds it open can't be told here
+        Gone,       // nothing by that name any more
+        Failed,
+    };
+    Outcome outcome = Outcome::Failed;
+    int error = 0; // with Unproven and Failed: why
 };
 
 class FolderEntryVisitor {
@@ -84,6 +112,44 @@ public:
     virtual void CloseFolder(Handle folder) = 0;
 
     virtual std::string DescribeError(int error) const = 0;
+
+    // ---- What removal needs beyond reading. Defaults say ENOSYS, so a file
+    // system that can only be read (most test fakes) still fits.
+
+    // Which folder an open handle is and which mount it lies on. A folder
+    // whose mountId differs from its parent's, or with mountRoot set, is the
+    // root of a mount: removal never goes into it.
+    virtual int Identify(Handle folder, FolderIdentity& identity)
+    {
+        (void)folder;
+        identity = {};
+        return ENOSYS;
+    }
+    // Opens the folder that holds folder (its ".."), never following a link.
+    // The caller checks with Identify that it is the folder it came from.
+    virtual int OpenParent(Handle folder, Handle& parent)
+    {
+        (void)folder;
+        parent = kNoHandle;
+        return ENOSYS;
+    }
+    // Removes the folder name inside parent; only ever an empty folder, and
+    // never a link (ENOTEMPTY or EEXIST when something lies in it).
+    virtual int RemoveEmptySubfolder(Handle parent, std::string_view name)
+    {
+        (void)parent;
+        (void)name;
+        return ENOSYS;
+    }
+    // Removes the regular file name inside parent only while it is 0 bytes
+    // long and no other program has it open, proven on the file itself right
+    // before it goes (POSIX: a write lease; Windows: a handle with no sharing).
+    virtual FileRemoval RemoveZeroByteFile(Handle parent, std::string_view name)
+    {
+        (void)parent;
+        (void)name;
+        return {FileRemoval::Outcome::Failed, ENOSYS};
+    }
 };
 
 // The machine's own file system.

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/filesystem.h"
+
 #include <string>
+#include <string_view>
 
 namespace hm {
 
@@ -10,11 +13,36 @@ public:
     struct Result {
         bool moved = false;
         std::string reason; // the trash's own words when it refused
+        // Where the folder lies now and the file that tells the trash where it
+        // came from; empty where the trash can't say.
+        std::string trashedPath;
+        std::string infoPath;
     };
 
     virtual ~TrashService() = default;
     // Moves exactly the named file or folder (an absolute path) to the trash.
     virtual Result MoveToTrash(const std::string& path) = 0;
+    // The same for the entry name inside the open folder parent, which the
+    // caller reached without following a link; path is its full path, for the
+    // trash's records. A trash that can only work by path moves path.
+    virtual Result MoveToTrashAt(FileSystem::Handle parent, std::string_view name, const std::string& path)
+    {
+        (void)parent;
+        (void)name;
+        return MoveToTrash(path);
+    }
+    // Moves a trashed entry back to name inside parent, only while nothing
+    // stands there, and forgets its trash record. False, with a reason, when
+    // it stays in the trash.
+    virtual bool PutBackAt(const Result& entry, FileSystem::Handle parent, std::string_view name,
+                           std::string& reason)
+    {
+        (void)entry;
+        (void)parent;
+        (void)name;
+        reason = "this trash can't put entries back";
+        return false;
+    }
 };
 
 // The freedesktop.org trash through GIO's g_file_trash. It follows
