@@ -151,7 +151,7 @@ public:
     Result MoveToTrash(const std::string& path) override
     {
         requested.push_back(path);
-        return TakeNext(results, Result{true, {}});
+        return TakeNext(results, Result{true, {}, {}, {}});
     }
 
     std::vector<std::string> requested;
