@@ -23,12 +23,12 @@ public:
     {
         requested.push_back(path);
         if (const auto refusal = refusals.find(path); refusal != refusals.end())
-            return Result{false, refusal->second};
+            return Result{false, refusal->second, {}, {}};
         const std::string target = bin_ + "/" + std::to_string(requested.size());
         if (std::rename(path.c_str(), target.c_str()) != 0)
-            return Result{false, std::strerror(errno)};
+            return Result{false, std::strerror(errno), {}, {}};
         moved[path] = target;
-        return Result{true, {}};
+        return Result{true, {}, {}, {}};
     }
 
     std::vector<std::string> requested;          // every path asked for, in order
