@@ -19,6 +19,7 @@
 #include "settings/options.h"
 #include "settings/settings_dialog.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -32,6 +33,7 @@
 #include <QUrl>
 
 #include <cmath>
+#include <condition_variable>
 #include <exception>
 #include <mutex>
 #include <optional>
@@ -385,36 +387,98 @@ void Form1::DrainFound(ScanCollector& collector, ScanProgress& progress)
         rootsModel_->SetHeaderText(QString::fromLatin1(kSearchingPrefix) + ExactFromUtf8(current));
 }
 
-void Form1::WalkRoot(const std::string& root, ScanCollector& collector, ScanProgress& progress)
+void Form1::ShowRootReports(bool evenBehindDialog)
 {
-    rootsModel_->SetHeaderText(QString::fromLatin1(kSearchingPrefix) + ExactFromUtf8(root));
+    // Our own boxes are modal too: one at a time, and never on top of a
+    // dialog the user has open (it shows when that dialog closes).
+    if (reporting_ || closing_ || (!evenBehindDialog && QApplication::activeModalWidget()))
+        return;
+    reporting_ = true;
+    while (!pendingRootReports_.empty()) {
+        const ScanFailure failure = std::move(pendingRootReports_.front());
+        pendingRootReports_.erase(pendingRootReports_.begin());
+        if (!closing_)
+            ShowErrorReport(*services_.messages, this, ExactFromUtf8(FailureLine(failure)), QStringLiteral("Form1"),
+                            QStringLiteral("PushButton4_Click"), kStepOpenRoot);
+    }
+    reporting_ = false;
+}
 
+// The roots are walked one after another on one worker thread, for the whole
+// run. After each root the worker waits until the window has taken in what
+// it gave and has handled the events queued before (a click on Stop among
+// them). That hand-over is a queued call, so it runs in whatever event loop
+// is going: a dialog's or a message box's own loop does not hold the run.
+void Form1::WalkRoots(const std::vector<std::string>& rootList, ScanCollector& collector, ScanProgress& progress,
+                      NumberedHandler& h, std::vector<ScanFailure>& walkFailures)
+{
+    struct Shared {
+        std::mutex mutex;
+        std::condition_variable answered;
+        std::size_t nextAllowed = 1; // how many roots the worker may begin
+        bool goOn = true;
+    };
+    Shared shared;
     QEventLoop loop;
-    std::atomic<bool> finished{false};
-    std::exception_ptr failure;
-    std::thread worker([&] {
-        try {
-            walk_(root, collector, StopScan, progress);
-        } catch (...) {
-            failure = std::current_exception();
+    std::vector<std::exception_ptr> thrown(rootList.size());
+
+    // On the window's thread, after root i has been walked.
+    auto rootWalked = [&](std::size_t i) {
+        DrainFound(collector, progress);
+        for (ScanFailure& failure : collector.TakeFailures()) {
+            if (failure.step == kStepOpenRoot)
+                pendingRootReports_.push_back(std::move(failure));
+            else
+                walkFailures.push_back(std::move(failure));
         }
-        finished.store(true);
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        bool stop = true;
+        const bool last = i + 1 == rootList.size();
+        if (!last && h.Step(118, [&] { stop = StopScan.load(); }) && !stop && !closing_)
+            rootsModel_->SetHeaderText(QString::fromLatin1(kSearchingPrefix) + ExactFromUtf8(rootList[i + 1]));
+        else
+            stop = true;
+        {
+            std::lock_guard lock(shared.mutex);
+            shared.goOn = !stop;
+            shared.nextAllowed = i + 2;
+        }
+        shared.answered.notify_one();
+        if (thrown[i])
+            h.Step(124, [&] { std::rethrow_exception(thrown[i]); });
+        ShowRootReports();
+        if (stop)
+            loop.quit();
+    };
+
+    std::thread worker([&] {
+        for (std::size_t i = 0; i < rootList.size(); ++i) {
+            {
+                std::unique_lock lock(shared.mutex);
+                shared.answered.wait(lock, [&] { return shared.nextAllowed > i || !shared.goOn; });
+                if (!shared.goOn)
+                    return;
+            }
+            try {
+                walk_(rootList[i], collector, StopScan, progress);
+            } catch (...) {
+                thrown[i] = std::current_exception();
+            }
+            QMetaObject::invokeMethod(this, [&rootWalked, i] { rootWalked(i); }, Qt::QueuedConnection);
+        }
     });
 
-    const QMetaObject::Connection drain =
-        connect(drainTimer_, &QTimer::timeout, this, [&] { DrainFound(collector, progress); });
+    rootsModel_->SetHeaderText(QString::fromLatin1(kSearchingPrefix) + ExactFromUtf8(rootList.front()));
+    const QMetaObject::Connection drain = connect(drainTimer_, &QTimer::timeout, this, [&] {
+        DrainFound(collector, progress);
+        ShowRootReports();
+    });
     drainTimer_->start();
-    // The window keeps handling its events (Stop among them) while the root is walked.
-    if (!finished.load())
-        loop.exec();
+    // The window keeps handling its events (Stop among them) while the roots are walked.
+    loop.exec();
     worker.join();
     drainTimer_->stop();
     disconnect(drain);
     DrainFound(collector, progress);
-
-    if (failure)
-        std::rethrow_exception(failure);
 }
 
 void Form1::PushButton4_Click()
@@ -480,24 +544,13 @@ void Form1::PushButton4_Click()
     });
 
     std::vector<ScanFailure> walkFailures;
-    for (const std::string& root : rootList) {
-        h.Step(116, [&] { QCoreApplication::processEvents(); });
-        bool stop = true;
-        if (!h.Step(118, [&] { stop = StopScan.load(); }) || stop || closing_)
-            break;
-        h.Step(124, [&] { WalkRoot(root, *collector, *progress); });
-        // A root that could not be opened is reported at its turn; the failures
-        // inside the walk wait for one report at the end.
-        for (ScanFailure& failure : collector->TakeFailures()) {
-            if (failure.step == kStepOpenRoot) {
-                if (!closing_)
-                    ShowErrorReport(*services_.messages, this, ExactFromUtf8(FailureLine(failure)),
-                                    QStringLiteral("Form1"), QStringLiteral("PushButton4_Click"), kStepOpenRoot);
-            } else {
-                walkFailures.push_back(std::move(failure));
-            }
-        }
-    }
+    h.Step(116, [&] { QCoreApplication::processEvents(); });
+    bool stop = true;
+    if (h.Step(118, [&] { stop = StopScan.load(); }) && !stop && !closing_ && !rootList.empty() && collector &&
+        progress)
+        WalkRoots(rootList, *collector, *progress, h, walkFailures);
+    ShowRootReports(/*evenBehindDialog=*/true);
+    pendingRootReports_.clear();
 
     h.Step(128, [&] { rootsModel_->SetHeaderText(QString::fromLatin1(kFoldersHeader)); });
     // The walk hands out final results; here the last of them reach the list.

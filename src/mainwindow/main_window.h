@@ -12,6 +12,7 @@
 #include <atomic>
 #include <functional>
 #include <string>
+#include <vector>
 
 class QPushButton;
 class QTimer;
@@ -21,6 +22,7 @@ namespace hm {
 
 class FileSystem;
 class QtListModel;
+class NumberedHandler;
 class ScanCollector;
 
 // The scan run's globals: the stop flag, read by the root loop and the walk,
@@ -100,8 +102,11 @@ private:
     void SetRunCommandsEnabled(bool enabled);
     // Check All and Uncheck All.
     void SetEveryResultChecked(bool checked, const QString& procedure);
-    // Walks one root on a worker thread while the window's events go on.
-    void WalkRoot(const std::string& root, ScanCollector& collector, ScanProgress& progress);
+    // Walks the roots on a worker thread while the window's events go on.
+    void WalkRoots(const std::vector<std::string>& rootList, ScanCollector& collector, ScanProgress& progress,
+                   NumberedHandler& h, std::vector<ScanFailure>& walkFailures);
+    // Reports roots that could not be opened, as soon as no dialog is open.
+    void ShowRootReports(bool evenBehindDialog = false);
     // Moves what the walk has found so far into the result list.
     void DrainFound(ScanCollector& collector, ScanProgress& progress);
 
@@ -119,6 +124,8 @@ private:
     std::array<QPushButton*, 12> buttons_{};
     QTimer* drainTimer_ = nullptr;
 
+    std::vector<ScanFailure> pendingRootReports_;
+    bool reporting_ = false;
     bool scanRunning_ = false;
     bool closing_ = false;
 };

@@ -8,7 +8,9 @@
 #include "settings/options.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -113,6 +115,7 @@ private slots:
     void missingRootIsReportedAtItsTurn();
     void optionsComeFromTheSettingsStore();
     void closingTheWindowEndsTheRunSilently();
+    void runGoesOnBehindAModalDialog();
 };
 
 void ScanRunTest::findsEmptyFoldersOfEveryRootChecked()
@@ -491,6 +494,71 @@ void ScanRunTest::closingTheWindowEndsTheRunSilently()
     QVERIFY(hm::StopScan.load());
     QVERIFY(!f.window->ScanRunning());
     QApplication::setQuitOnLastWindowClosed(true);
+}
+
+void ScanRunTest::runGoesOnBehindAModalDialog()
+{
+    Fixture f;
+    f.window->show();
+    std::vector<std::string> walked;
+    std::mutex walkedMutex;
+    std::atomic<bool> dialogOpen{false};
+    f.window->SetWalk([&](const std::string& root, hm::ScanListener& listener, const std::atomic<bool>&,
+                          hm::ScanProgress&) {
+        {
+            std::lock_guard lock(walkedMutex);
+            walked.push_back(root);
+        }
+        // The first root ends only once the dialog is up.
+        if (root == "/one/")
+            WaitFor([&] { return dialogOpen.load(); });
+        // A root that can't be opened is reported once the dialog has closed.
+        if (root == "/missing/")
+            listener.ScanFailed({"/missing", hm::kStepOpenRoot, "No such file or directory"});
+        else
+            listener.FolderFound(root + "x");
+    });
+    for (const char* r : {"/one/", "/missing/", "/two/", "/three/"})
+        f.window->roots().Add(r);
+
+    std::size_t walkedBehindDialog = 0;
+    std::size_t shownBehindDialog = 0;
+    std::size_t boxesBehindDialog = 99;
+    bool opened = false;
+    Poll poll([&] {
+        if (opened || !f.window->ScanRunning())
+            return;
+        opened = true;
+        QDialog dialog(f.window.get());
+        dialog.setModal(true);
+        QTimer watch;
+        QElapsedTimer clock;
+        clock.start();
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            dialogOpen = true;
+            std::lock_guard lock(walkedMutex);
+            // Held no longer than a broken run would need to show it.
+            if ((walked.size() == 4 && f.window->results().Count() == 3) || clock.elapsed() > 10000) {
+                walkedBehindDialog = walked.size();
+                shownBehindDialog = f.window->results().Count();
+                boxesBehindDialog = f.fakes.messages.messages.size();
+                dialog.accept();
+            }
+        });
+        watch.start(5);
+        dialog.exec();
+    });
+
+    f.window->button(4)->click();
+
+    QVERIFY(opened);
+    QCOMPARE(walkedBehindDialog, std::size_t(4));
+    QCOMPARE(shownBehindDialog, std::size_t(3));
+    QCOMPARE(boxesBehindDialog, std::size_t(0));
+    QCOMPARE(f.Results(), (std::set<std::string>{"/one/x", "/two/x", "/three/x"}));
+    QCOMPARE(f.fakes.messages.messages.size(), std::size_t(2));
+    QVERIFY(f.fakes.messages.messages.at(0).text.contains(QStringLiteral("/missing")));
+    QCOMPARE(f.fakes.messages.messages.at(1).text, QStringLiteral("Done."));
 }
 
 QTEST_MAIN(ScanRunTest)
