@@ -188,7 +188,15 @@ Form1::Form1(Services services, QString programFolder, FileSystem* fileSystem, Q
     InstallPointerFeedback(this, {listView1_->viewport(), listView2_->viewport()});
 }
 
-Form1::~Form1() = default;
+Form1::~Form1()
+{
+    // The views go before the lists they show: a shown window hides its
+    // children as it is destroyed, and a hidden view still asks its model.
+    delete listView1_;
+    delete listView2_;
+    delete rootsModel_;
+    delete resultsModel_;
+}
 
 void Form1::BuildControls()
 {
