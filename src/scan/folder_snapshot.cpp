@@ -55,6 +55,17 @@ struct PendingFolder {
     std::atomic<std::uint32_t> references;
 };
 
+// Tree facts that, once true of a folder, are true of every folder above it
+// and rule them all out: carried up as soon as they are known.
+constexpr std::uint16_t kEagerTreeFlags =
+    SnapshotNode::TreeFiles | SnapshotNode::TreeNonZero | SnapshotNode::TreeIncomplete | SnapshotNode::TreeMount;
+constexpr std::uint16_t kRuledOut = SnapshotNode::TreeNonZero | SnapshotNode::TreeIncomplete | SnapshotNode::TreeMount;
+
+std::uint16_t LoadFlags(const SnapshotNode& node)
+{
+    return std::atomic_ref<std::uint16_t>(const_cast<std::uint16_t&>(node.flags)).load(std::memory_order_acquire);
+}
+
 struct ChildName {
     const char* name;
     std::uint16_t length;
@@ -74,26 +85,39 @@ public:
     {
     }
 
-    void Run()
+    // Reads the root; then the helpers read the rest. With callerReads the
+    // calling thread reads with them and Start returns when all is read.
+    void Start(bool callerReads)
     {
         // Node 0: the root.
         std::uint32_t rootIndex = 0;
         Reserve(1, rootIndex);
         SnapshotNode& root = snapshot_.At(0);
-        root = SnapshotNode{"", kNoParent, 0, 0, 0, 0};
+        root = SnapshotNode{"", kNoParent, 0, 0, 0, 0, 0};
         openFolders_.store(1, std::memory_order_relaxed);
 
         Worker& first = workers_[0];
         PendingFolder* pending = ReadFolder(first, 0, root_, /*ownsHandle=*/false);
-        if (pending) {
-            stack_.push_back(pending);
-            std::vector<std::thread> helpers;
-            for (std::size_t i = 1; i < workers_.size(); ++i)
-                helpers.emplace_back([this, i] { Work(workers_[i]); });
+        if (!pending)
+            return;
+        stack_.push_back(pending);
+        const std::size_t firstHelper = callerReads ? 1 : 0;
+        readersLeft_.store(static_cast<int>(workers_.size() - firstHelper));
+        for (std::size_t i = firstHelper; i < workers_.size(); ++i)
+            helpers_.emplace_back([this, i] {
+                Work(workers_[i]);
+                ReaderDone();
+            });
+        if (callerReads)
             Work(first);
-            for (std::thread& helper : helpers)
-                helper.join();
-        }
+    }
+
+    // Waits for the helpers and hands their gains to the snapshot.
+    void Join()
+    {
+        for (std::thread& helper : helpers_)
+            helper.join();
+        helpers_.clear();
         // Whatever a stop left behind.
         for (PendingFolder* left : stack_)
             Finish(left);
@@ -103,14 +127,36 @@ public:
         for (Worker& worker : workers_) {
             if (worker.progressCount && settings_.progress)
                 settings_.progress->AddFoldersRead(worker.progressCount);
-            for (auto& error : worker.errors)
-                snapshot_.errors_.push_back(error);
             for (auto& block : worker.names.TakeBlocks())
                 snapshot_.nameBlocks_.push_back(std::move(block));
         }
-        std::sort(snapshot_.errors_.begin(), snapshot_.errors_.end());
         snapshot_.stopped_ = stopped_;
         snapshot_.size_ = static_cast<std::size_t>(nextIndex_.load(std::memory_order_relaxed));
+    }
+
+    bool Reading() const { return readersLeft_.load() > 0; }
+
+    // For the walk behind the readers: waits until the node is decided or
+    // the reading is over, and returns its flags as they stand.
+    std::uint16_t WaitFor(std::uint32_t index, bool settledIsEnough)
+    {
+        const SnapshotNode& node = snapshot_.At(index);
+        std::uint16_t flags = LoadFlags(node);
+        if (Decided(flags, settledIsEnough))
+            return flags;
+        std::unique_lock lock(judgeMutex_);
+        waitingFor_.store(index);
+        while (!Decided(flags = LoadFlags(node), settledIsEnough) && Reading())
+            judgeWake_.wait(lock);
+        waitingFor_.store(kNoParent);
+        return flags;
+    }
+
+    static bool Decided(std::uint16_t flags, bool settledIsEnough = false)
+    {
+        if (flags & SnapshotNode::Complete)
+            return true;
+        return (flags & SnapshotNode::Settled) && (settledIsEnough || (flags & kRuledOut));
     }
 
 private:
@@ -173,10 +219,101 @@ private:
         Handle folder_;
     };
 
+    std::uint16_t OrFlags(std::uint32_t index, std::uint16_t bits)
+    {
+        return std::atomic_ref<std::uint16_t>(snapshot_.At(index).flags).fetch_or(bits);
+    }
+
+    // Wakes the walk behind the readers when it waits for this node.
+    void Touch(std::uint32_t index)
+    {
+        if (waitingFor_.load() == index) {
+            std::lock_guard lock(judgeMutex_);
+            judgeWake_.notify_one();
+        }
+    }
+
+    void ReaderDone()
+    {
+        if (readersLeft_.fetch_sub(1) == 1) {
+            std::lock_guard lock(judgeMutex_);
+            judgeWake_.notify_all();
+        }
+    }
+
+    // Carries tree facts from a folder up to the root, stopping where they
+    // are known already (every folder above knows them then too).
+    void Propagate(std::uint32_t index, std::uint16_t bits)
+    {
+        while (bits != 0) {
+            const std::uint16_t old = OrFlags(index, bits);
+            bits &= static_cast<std::uint16_t>(~old);
+            if (bits == 0)
+                return;
+            Touch(index);
+            if (index == 0)
+                return;
+            index = snapshot_.At(index).parent;
+        }
+    }
+
+    // The folder's own reading is over; without subfolders its tree is too.
+    void Settle(std::uint32_t index, bool hasChildren)
+    {
+        OrFlags(index, SnapshotNode::Settled);
+        Touch(index);
+        if (!hasChildren)
+            Complete(index);
+    }
+
+    // The folder's whole tree is read: its tree flags are final, and the
+    // folder above may be complete in turn.
+    void Complete(std::uint32_t index)
+    {
+        using F = SnapshotNode;
+        while (true) {
+            SnapshotNode& node = snapshot_.At(index);
+            const std::uint16_t flags = LoadFlags(node);
+            std::uint16_t up = 0;
+            std::uint16_t own = F::Complete;
+            if (flags & F::NotFolder) {
+                up = F::TreeFiles | F::TreeNonZero;
+            } else if (!(flags & F::Gone)) {
+                if (flags & F::DirectFiles)
+                    own |= F::TreeFiles;
+                if (flags & F::DirectNonZero)
+                    own |= F::TreeNonZero;
+                if (flags & F::Failed)
+                    own |= F::TreeIncomplete;
+                if (flags & F::MountPoint)
+                    own |= F::TreeMount;
+                const std::uint16_t tree = flags | own;
+                if ((tree & F::Failed) || !(tree & (F::TreeIncomplete | F::TreeNonZero | F::TreeMount)))
+                    own |= F::Interesting;
+                up = (tree | own) & (F::TreeFiles | F::TreeNonZero | F::TreeIncomplete | F::TreeMount | F::Interesting);
+            }
+            if (index == 0) {
+                OrFlags(index, own);
+                Touch(index);
+                return;
+            }
+            const std::uint32_t parent = node.parent;
+            // What the folder above learns goes there before the count below
+            // lets anyone call it complete.
+            if (up & F::Interesting)
+                OrFlags(parent, F::Interesting);
+            Propagate(parent, up & kEagerTreeFlags);
+            OrFlags(index, own);
+            Touch(index);
+            if (std::atomic_ref<std::uint32_t>(snapshot_.At(parent).pending).fetch_sub(1, std::memory_order_acq_rel) != 1)
+                return;
+            index = parent;
+        }
+    }
+
     struct Worker {
         NameArena names;
         std::vector<ChildName> children;
-        std::vector<std::pair<std::uint32_t, int>> errors;
         std::uint64_t progressCount = 0;
         std::vector<std::uint32_t> chain;
     };
@@ -244,11 +381,12 @@ private:
 
         if (error != 0) {
             if (error == ENOENT)
-                node.flags |= SnapshotNode::Gone;
+                OrFlags(task.node, SnapshotNode::Gone);
             else if (error == ELOOP || error == ENOTDIR)
-                node.flags |= SnapshotNode::NotFolder;
+                OrFlags(task.node, SnapshotNode::NotFolder);
             else
                 Fail(worker, task.node, error);
+            Settle(task.node, false);
             return nullptr;
         }
         openFolders_.fetch_add(1, std::memory_order_relaxed);
@@ -256,10 +394,12 @@ private:
         // unmounting; the kernel's own file systems are not entered at all.
         FolderIdentity identity;
         if (fs_.Identify(handle, identity) == 0 && identity.mountRoot) {
-            node.flags |= SnapshotNode::MountPoint;
+            OrFlags(task.node, SnapshotNode::MountPoint);
+            Propagate(task.node, SnapshotNode::TreeMount);
             if (identity.pseudoFileSystem) {
-                node.flags |= SnapshotNode::Listed;
+                OrFlags(task.node, SnapshotNode::Listed);
                 CloseOwned(handle, true);
+                Settle(task.node, false);
                 return nullptr;
             }
         }
@@ -279,12 +419,20 @@ private:
         if (error != 0) {
             Fail(worker, index, error);
             CloseOwned(handle, ownsHandle);
+            Settle(index, false);
             return nullptr;
         }
-        node.flags |= collector.flags;
+        OrFlags(index, collector.flags);
+        std::uint16_t tree = 0;
+        if (collector.flags & SnapshotNode::DirectFiles)
+            tree |= SnapshotNode::TreeFiles;
+        if (collector.flags & SnapshotNode::DirectNonZero)
+            tree |= SnapshotNode::TreeNonZero;
+        Propagate(index, tree);
         if (worker.children.empty()) {
-            node.flags |= SnapshotNode::Listed;
+            OrFlags(index, SnapshotNode::Listed);
             CloseOwned(handle, ownsHandle);
+            Settle(index, false);
             return nullptr;
         }
 
@@ -296,17 +444,21 @@ private:
         if (worker.children.size() > 0xFFFFFFFFu || !Reserve(count, first)) {
             Fail(worker, index, EOVERFLOW);
             CloseOwned(handle, ownsHandle);
+            Settle(index, false);
             return nullptr;
         }
         for (std::uint32_t i = 0; i < count; ++i) {
             const ChildName& child = worker.children[i];
             snapshot_.At(first + i) = SnapshotNode{child.name, index, 0, 0, child.length,
                                                    child.hidden ? std::uint16_t{SnapshotNode::Hidden}
-                                                                : std::uint16_t{0}};
+                                                                : std::uint16_t{0},
+                                                   0};
         }
         node.firstChild = first;
         node.childCount = count;
-        node.flags |= SnapshotNode::Listed;
+        node.pending = count;
+        OrFlags(index, SnapshotNode::Listed);
+        Settle(index, true);
 
         // Past the limit, the folder gives up its handle and its children are
         // opened step by step from the root instead.
@@ -357,10 +509,14 @@ private:
         openFolders_.fetch_sub(1, std::memory_order_relaxed);
     }
 
-    void Fail(Worker& worker, std::uint32_t index, int error)
+    void Fail(Worker& /*worker*/, std::uint32_t index, int error)
     {
-        snapshot_.At(index).flags |= SnapshotNode::Failed;
-        worker.errors.emplace_back(index, error);
+        {
+            std::lock_guard lock(snapshot_.errorsMutex_);
+            snapshot_.errors_[index] = error;
+        }
+        OrFlags(index, SnapshotNode::Failed);
+        Propagate(index, SnapshotNode::TreeIncomplete);
     }
 
     bool Reserve(std::uint32_t count, std::uint32_t& first)
@@ -384,13 +540,18 @@ private:
         return true;
     }
 
+    // Counts the folder, and now and then shows it as the one being read:
+    // often enough that every repaint of the window finds a fresh one, also
+    // while a slow disk takes a while over each folder.
     void CountProgress(Worker& worker, std::uint32_t index)
     {
         ScanProgress* progress = settings_.progress;
-        if (!progress || (++worker.progressCount & 255) != 0)
+        if (!progress)
             return;
-        progress->AddFoldersRead(worker.progressCount);
-        worker.progressCount = 0;
+        if ((++worker.progressCount & 63) == 0) {
+            progress->AddFoldersRead(worker.progressCount);
+            worker.progressCount = 0;
+        }
         using namespace std::chrono;
         const auto now = duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
         auto last = lastPathShown_.load(std::memory_order_relaxed);
@@ -425,21 +586,60 @@ private:
     std::atomic<std::uint64_t> nextIndex_{0};
     std::atomic<std::size_t> openFolders_{0};
     std::atomic<long long> lastPathShown_{0};
+
+    std::vector<std::thread> helpers_;
+    std::atomic<int> readersLeft_{0};
+    std::mutex judgeMutex_;
+    std::condition_variable judgeWake_;
+    std::atomic<std::uint32_t> waitingFor_{kNoParent};
 };
 
 FolderSnapshot::FolderSnapshot(FileSystem& fileSystem, FileSystem::Handle root, const std::atomic<bool>& stop,
                                const Settings& settings)
-    : chunks_(new std::atomic<SnapshotNode*>[kMaxChunks]())
+    : chunks_(new std::atomic<SnapshotNode*>[kMaxChunks]()), settings_(settings)
 {
-    Reader reader(*this, fileSystem, root, stop, settings);
-    reader.Run();
-    Aggregate();
+    reader_ = std::make_unique<Reader>(*this, fileSystem, root, stop, settings_);
+    reader_->Start(/*callerReads=*/!settings_.resultsAsRead);
+    if (!settings_.resultsAsRead)
+        Finish();
 }
 
 FolderSnapshot::~FolderSnapshot()
 {
+    Finish();
     for (std::size_t i = 0; i < kMaxChunks; ++i)
         delete[] chunks_[i].load(std::memory_order_relaxed);
+}
+
+void FolderSnapshot::Finish()
+{
+    if (finished_)
+        return;
+    reader_->Join();
+    reader_.reset();
+    Aggregate();
+    finished_ = true;
+}
+
+std::uint16_t FolderSnapshot::WaitDecided(std::uint32_t index)
+{
+    return Wait(index, false);
+}
+
+std::uint16_t FolderSnapshot::WaitSettled(std::uint32_t index)
+{
+    return Wait(index, true);
+}
+
+std::uint16_t FolderSnapshot::Wait(std::uint32_t index, bool settledIsEnough)
+{
+    if (!finished_) {
+        const std::uint16_t flags = reader_->WaitFor(index, settledIsEnough);
+        if (Reader::Decided(flags, settledIsEnough))
+            return flags;
+        Finish();
+    }
+    return At(index).flags;
 }
 
 SnapshotNode& FolderSnapshot::At(std::uint32_t index) const
@@ -454,8 +654,9 @@ const SnapshotNode& FolderSnapshot::Node(std::uint32_t index) const
 
 int FolderSnapshot::ErrorOf(std::uint32_t index) const
 {
-    auto it = std::lower_bound(errors_.begin(), errors_.end(), std::make_pair(index, 0));
-    return (it != errors_.end() && it->first == index) ? it->second : 0;
+    std::lock_guard lock(errorsMutex_);
+    auto it = errors_.find(index);
+    return it != errors_.end() ? it->second : 0;
 }
 
 // Children always come after their parent, so one backward sweep carries
@@ -465,6 +666,7 @@ void FolderSnapshot::Aggregate()
     using F = SnapshotNode;
     for (std::size_t i = size_; i-- > 0;) {
         SnapshotNode& node = At(static_cast<std::uint32_t>(i));
+        node.flags |= F::Complete; // nothing is read any more
         std::uint16_t up = 0; // what the parent learns of its tree from this node
         if (node.Has(F::NotFolder)) {
             up = F::TreeFiles | F::TreeNonZero;

@@ -61,11 +61,16 @@ public:
     // read (beyond that, folders are reopened from the root).
     void SetOpenFolderLimit(std::size_t limit) { openFolderLimit_ = limit; }
 
+    // Whether results go out as soon as they are decided, while the tree is
+    // still being read (the default), or only once a root's whole tree is read.
+    void SetResultsAsRead(bool asRead) { resultsAsRead_ = asRead; }
+
 private:
     FileSystem& fileSystem_;
     ScanOptionsSource& options_;
     unsigned threads_;
     std::size_t openFolderLimit_ = 128;
+    bool resultsAsRead_ = true;
 };
 
 } // namespace hm
