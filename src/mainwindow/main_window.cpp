@@ -24,12 +24,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QFontMetrics>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTimer>
-#include <QTreeView>
+#include <QTableView>
 #include <QUrl>
 
 #include <cmath>
@@ -52,14 +53,14 @@ public:
     void FolderFound(const std::string& path) override
     {
         std::lock_guard lock(mutex_);
-        found_.push_back(ListModel::Item{path, true});
+        found_.Add(path);
     }
     void ScanFailed(const ScanFailure& failure) override
     {
         std::lock_guard lock(mutex_);
         failures_.push_back(failure);
     }
-    std::vector<ListModel::Item> TakeFound()
+    ListModel::Batch TakeFound()
     {
         std::lock_guard lock(mutex_);
         return std::exchange(found_, {});
@@ -72,7 +73,7 @@ public:
 
 private:
     std::mutex mutex_;
-    std::vector<ListModel::Item> found_;
+    ListModel::Batch found_;
     std::vector<ScanFailure> failures_;
 };
 
@@ -122,23 +123,36 @@ QFont ButtonFont()
     return font;
 }
 
-QTreeView* MakeList(QWidget* parent, QtListModel* model)
+// A table of one column: unlike a tree view it keeps no record per row, so a
+// million rows fill, scroll and check as fast as a hundred.
+QTableView* MakeList(QWidget* parent, QtListModel* model)
 {
-    auto* view = new QTreeView(parent);
+    auto* view = new QTableView(parent);
     view->setModel(model);
-    view->setRootIsDecorated(false);
-    view->setUniformRowHeights(true);
-    view->setItemsExpandable(false);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    view->header()->setStretchLastSection(false);
-    view->header()->setSectionsMovable(false);
-    // No column is shown until start-up adds it.
-    view->setHeaderHidden(true);
+    view->setTabKeyNavigation(false); // Tab goes on to the next control
+    view->setShowGrid(false);
+    view->setWordWrap(false);
+    view->setCornerButtonEnabled(false);
+    // A long path keeps its start and the folder's own name.
+    view->setTextElideMode(Qt::ElideMiddle);
     view->setFont(ListFont());
-    view->header()->setFont(ListFont());
+    QHeaderView* rows = view->verticalHeader();
+    rows->hide();
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setMinimumSectionSize(1);
+    rows->setDefaultSectionSize(QFontMetrics(ListFont()).height() + 4);
+    QHeaderView* columns = view->horizontalHeader();
+    columns->setStretchLastSection(false);
+    columns->setSectionsMovable(false);
+    columns->setHighlightSections(false);
+    columns->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    columns->setFont(ListFont());
+    // No column is shown until start-up adds it.
+    columns->hide();
     view->setMouseTracking(true);
     return view;
 }
@@ -255,10 +269,10 @@ void Form1::Form_Load()
     setWindowTitle(QString::fromLatin1(kProductName));
     setWindowIcon(ApplicationIcon());
 
-    listView1_->setHeaderHidden(false);
+    listView1_->horizontalHeader()->show();
     rootsModel_->SetHeaderText(QString::fromLatin1(kFoldersHeader));
     listView1_->setColumnWidth(0, Twips(kColumnWidthTwips));
-    listView2_->setHeaderHidden(false);
+    listView2_->horizontalHeader()->show();
     resultsModel_->SetHeaderText(QString::fromLatin1(kResultsHeader));
     listView2_->setColumnWidth(0, Twips(kColumnWidthTwips));
 
@@ -387,9 +401,8 @@ void Form1::SetRunCommandsEnabled(bool enabled)
 
 void Form1::DrainFound(ScanCollector& collector, ScanProgress& progress)
 {
-    std::vector<ListModel::Item> found = collector.TakeFound();
-    if (!found.empty())
-        results_.Append(std::move(found));
+    const ListModel::Batch found = collector.TakeFound();
+    results_.Append(found, /*checked=*/true);
     const std::string current = progress.CurrentPath();
     if (!current.empty())
         rootsModel_->SetHeaderText(QString::fromLatin1(kSearchingPrefix) + ExactFromUtf8(current));
@@ -547,8 +560,8 @@ void Form1::PushButton4_Click()
     std::vector<std::string> rootList;
     h.Step(114, [&] {
         rootList.reserve(roots_.Count());
-        for (const ListModel::Item& item : roots_.Items())
-            rootList.push_back(item.text);
+        for (std::size_t i = 1; i <= roots_.Count(); ++i)
+            rootList.push_back(roots_.Text(i));
     });
 
     std::vector<ScanFailure> walkFailures;
@@ -564,7 +577,7 @@ void Form1::PushButton4_Click()
     // The walk hands out final results; here the last of them reach the list.
     h.Step(130, [&] {
         if (collector)
-            results_.Append(collector->TakeFound());
+            results_.Append(collector->TakeFound(), /*checked=*/true);
     });
     if (!walkFailures.empty() && !closing_)
         ShowErrorReport(*services_.messages, this, ExactFromUtf8(WalkFailureDescription(walkFailures)),

@@ -16,7 +16,7 @@
 
 class QPushButton;
 class QTimer;
-class QTreeView;
+class QTableView;
 
 namespace hm {
 
@@ -66,8 +66,8 @@ public:
     ListModel& results() { return results_; }
     QtListModel& rootsModel() { return *rootsModel_; }
     QtListModel& resultsModel() { return *resultsModel_; }
-    QTreeView* listView1() const { return listView1_; }
-    QTreeView* listView2() const { return listView2_; }
+    QTableView* listView1() const { return listView1_; }
+    QTableView* listView2() const { return listView2_; }
     // PushButton1 to PushButton12.
     QPushButton* button(int number) const;
     Services& services() { return services_; }
@@ -119,8 +119,8 @@ private:
     ListModel results_;
     QtListModel* rootsModel_ = nullptr;
     QtListModel* resultsModel_ = nullptr;
-    QTreeView* listView1_ = nullptr;
-    QTreeView* listView2_ = nullptr;
+    QTableView* listView1_ = nullptr;
+    QTableView* listView2_ = nullptr;
     std::array<QPushButton*, 12> buttons_{};
     QTimer* drainTimer_ = nullptr;
 

@@ -59,6 +59,7 @@ struct PendingFolder {
 // and rule them all out: carried up as soon as they are known.
 constexpr std::uint16_t kEagerTreeFlags =
     SnapshotNode::TreeFiles | SnapshotNode::TreeNonZero | SnapshotNode::TreeIncomplete | SnapshotNode::TreeMount;
+constexpr auto kLookAgain = std::chrono::milliseconds(2);
 constexpr std::uint16_t kRuledOut = SnapshotNode::TreeNonZero | SnapshotNode::TreeIncomplete | SnapshotNode::TreeMount;
 
 std::uint16_t LoadFlags(const SnapshotNode& node)
@@ -83,6 +84,12 @@ public:
         : snapshot_(snapshot), fs_(fileSystem), root_(root), stop_(stop), settings_(settings),
           workers_(std::max(1u, settings.threads))
     {
+        for (std::size_t i = 0; i < workers_.size(); ++i)
+            workers_[i].index = static_cast<unsigned>(i);
+        // Reading waits on the device more than on the processors: as many
+        // readers as processors to begin with, and more while reads keep
+        // waiting on the disk, up to the number asked for.
+        active_ = std::clamp(std::thread::hardware_concurrency(), 1u, static_cast<unsigned>(workers_.size()));
     }
 
     // Reads the root; then the helpers read the rest. With callerReads the
@@ -144,11 +151,12 @@ public:
         std::uint16_t flags = LoadFlags(node);
         if (Decided(flags, settledIsEnough))
             return flags;
+        // The readers don't wake the walk for every folder they finish (that
+        // would cost a switch of threads per folder); it looks again a few
+        // milliseconds later, and is woken only when the reading ends.
         std::unique_lock lock(judgeMutex_);
-        waitingFor_.store(index);
         while (!Decided(flags = LoadFlags(node), settledIsEnough) && Reading())
-            judgeWake_.wait(lock);
-        waitingFor_.store(kNoParent);
+            judgeWake_.wait_for(lock, kLookAgain);
         return flags;
     }
 
@@ -224,15 +232,6 @@ private:
         return std::atomic_ref<std::uint16_t>(snapshot_.At(index).flags).fetch_or(bits);
     }
 
-    // Wakes the walk behind the readers when it waits for this node.
-    void Touch(std::uint32_t index)
-    {
-        if (waitingFor_.load() == index) {
-            std::lock_guard lock(judgeMutex_);
-            judgeWake_.notify_one();
-        }
-    }
-
     void ReaderDone()
     {
         if (readersLeft_.fetch_sub(1) == 1) {
@@ -250,7 +249,6 @@ private:
             bits &= static_cast<std::uint16_t>(~old);
             if (bits == 0)
                 return;
-            Touch(index);
             if (index == 0)
                 return;
             index = snapshot_.At(index).parent;
@@ -261,7 +259,6 @@ private:
     void Settle(std::uint32_t index, bool hasChildren)
     {
         OrFlags(index, SnapshotNode::Settled);
-        Touch(index);
         if (!hasChildren)
             Complete(index);
     }
@@ -294,8 +291,7 @@ private:
             }
             if (index == 0) {
                 OrFlags(index, own);
-                Touch(index);
-                return;
+                    return;
             }
             const std::uint32_t parent = node.parent;
             // What the folder above learns goes there before the count below
@@ -304,7 +300,6 @@ private:
                 OrFlags(parent, F::Interesting);
             Propagate(parent, up & kEagerTreeFlags);
             OrFlags(index, own);
-            Touch(index);
             if (std::atomic_ref<std::uint32_t>(snapshot_.At(parent).pending).fetch_sub(1, std::memory_order_acq_rel) != 1)
                 return;
             index = parent;
@@ -312,6 +307,9 @@ private:
     }
 
     struct Worker {
+        unsigned index = 0;
+        unsigned reads = 0;
+        unsigned slowReads = 0;
         NameArena names;
         std::vector<ChildName> children;
         std::uint64_t progressCount = 0;
@@ -325,6 +323,11 @@ private:
 
     void Work(Worker& worker)
     {
+        {
+            std::unique_lock lock(mutex_);
+            while (!halt_ && worker.index >= active_)
+                grow_.wait(lock);
+        }
         PendingFolder* produced = nullptr;
         bool busy = false;
         while (true) {
@@ -349,11 +352,13 @@ private:
                 if (halt_ || stack_.empty()) {
                     halt_ = true;
                     wake_.notify_all();
+                    grow_.notify_all();
                     return;
                 }
                 if (stop_.load(std::memory_order_relaxed)) {
                     halt_ = stopped_ = true;
                     wake_.notify_all();
+                    grow_.notify_all();
                     return;
                 }
                 PendingFolder* top = stack_.back();
@@ -364,7 +369,31 @@ private:
                 ++busy_;
                 busy = true;
             }
+            const auto start = std::chrono::steady_clock::now();
             produced = ReadChild(worker, task);
+            NoteRead(worker, std::chrono::steady_clock::now() - start);
+        }
+    }
+
+    // A read that took this long waited on the device, not on a processor.
+    static constexpr auto kSlowRead = std::chrono::microseconds(500);
+
+    // Counts reads in runs of 16; a run of which a quarter waited on the
+    // device lets two more readers in.
+    void NoteRead(Worker& worker, std::chrono::steady_clock::duration took)
+    {
+        if (took >= kSlowRead)
+            ++worker.slowReads;
+        if (++worker.reads < 16)
+            return;
+        const bool slow = worker.slowReads >= 4;
+        worker.reads = worker.slowReads = 0;
+        if (!slow)
+            return;
+        std::lock_guard lock(mutex_);
+        if (active_ < workers_.size()) {
+            active_ = std::min(static_cast<unsigned>(workers_.size()), active_ + 2);
+            grow_.notify_all();
         }
     }
 
@@ -577,6 +606,8 @@ private:
 
     std::mutex mutex_;
     std::condition_variable wake_;
+    std::condition_variable grow_;
+    unsigned active_ = 1; // readers that may take folders
     std::vector<PendingFolder*> stack_;
     int busy_ = 0;
     int waiting_ = 0;
@@ -591,7 +622,6 @@ private:
     std::atomic<int> readersLeft_{0};
     std::mutex judgeMutex_;
     std::condition_variable judgeWake_;
-    std::atomic<std::uint32_t> waitingFor_{kNoParent};
 };
 
 FolderSnapshot::FolderSnapshot(FileSystem& fileSystem, FileSystem::Handle root, const std::atomic<bool>& stop,

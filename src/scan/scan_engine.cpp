@@ -132,7 +132,7 @@ private:
 
 ScanEngine::ScanEngine(FileSystem& fileSystem, ScanOptionsSource& options, unsigned threads)
     : fileSystem_(fileSystem), options_(options),
-      threads_(threads != 0 ? threads : std::max(1u, std::thread::hardware_concurrency()))
+      threads_(threads != 0 ? threads : kDefaultReaders)
 {
 }
 

@@ -43,7 +43,12 @@ private:
 // read is a failure, and neither it nor any folder above it is in the result.
 class ScanEngine {
 public:
-    // threads = 0 picks the number of processors.
+    // Reading waits on the device far more than on the processor: on a cold
+    // disk more reads in flight pay even on two cores, and on a warm one 16
+    // readers cost what 2 do. So the readers are chosen for the device.
+    static constexpr unsigned kDefaultReaders = 16;
+
+    // threads: how many threads read; 0 picks kDefaultReaders.
     ScanEngine(FileSystem& fileSystem, ScanOptionsSource& options, unsigned threads = 0);
 
     // Walks one root and hands its results and failures to the listener. The

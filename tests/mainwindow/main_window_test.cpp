@@ -15,7 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QTreeView>
+#include <QTableView>
 
 #include <memory>
 
@@ -148,7 +148,7 @@ void MainWindowTest::layoutMatchesTheDesign()
         QCOMPARE(b->text(), caption);
         QCOMPARE(f.window->button(name.mid(10).toInt()), b);
     } else {
-        QVERIFY(qobject_cast<QTreeView*>(control));
+        QVERIFY(qobject_cast<QTableView*>(control));
     }
 }
 
@@ -174,7 +174,7 @@ void MainWindowTest::tabOrderFollowsTheDesign()
 void MainWindowTest::fontsOfListsAndButtons()
 {
     Fixture f;
-    for (QTreeView* list : {f.window->listView1(), f.window->listView2()}) {
+    for (QTableView* list : {f.window->listView1(), f.window->listView2()}) {
         QCOMPARE(list->font().family(), QStringLiteral("Arial"));
         QCOMPARE(list->font().pointSizeF(), 9.0);
         QVERIFY(list->font().bold());
@@ -190,8 +190,8 @@ void MainWindowTest::fontsOfListsAndButtons()
 void MainWindowTest::noColumnBeforeStartUp()
 {
     Fixture f;
-    QVERIFY(f.window->listView1()->isHeaderHidden());
-    QVERIFY(f.window->listView2()->isHeaderHidden());
+    QVERIFY(f.window->listView1()->horizontalHeader()->isHidden());
+    QVERIFY(f.window->listView2()->horizontalHeader()->isHidden());
     QCOMPARE(f.window->rootsModel().HeaderText(), QString());
     QVERIFY(!QFileInfo::exists(f.Sample(1)));
 }
@@ -203,8 +203,8 @@ void MainWindowTest::startUpSetsCaptionAndColumns()
     Form1& w = *f.window;
     QCOMPARE(w.windowTitle(), QStringLiteral("Hollowmere"));
     QVERIFY(!w.windowIcon().isNull());
-    QVERIFY(!w.listView1()->isHeaderHidden());
-    QVERIFY(!w.listView2()->isHeaderHidden());
+    QVERIFY(!w.listView1()->horizontalHeader()->isHidden());
+    QVERIFY(!w.listView2()->horizontalHeader()->isHidden());
     QCOMPARE(w.listView1()->model()->headerData(0, Qt::Horizontal).toString(),
              QStringLiteral("Folders To Scan For Empty Folders"));
     QCOMPARE(w.listView2()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Empty Folders"));
@@ -339,7 +339,7 @@ void MainWindowTest::deleteKeyRemovesTheSelectedEntry()
     Fixture f;
     for (const char* t : {"/a/", "/b/", "/c/"})
         f.window->roots().Add(t);
-    QTreeView* list = f.window->listView1();
+    QTableView* list = f.window->listView1();
     list->selectionModel()->select(list->model()->index(1, 0), QItemSelectionModel::ClearAndSelect);
 
     // Another key passes through and removes nothing.
@@ -354,7 +354,7 @@ void MainWindowTest::deleteKeyRemovesTheSelectedEntry()
 void MainWindowTest::deleteKeyWithoutSelectionDoesNothing()
 {
     Fixture f;
-    QTreeView* list = f.window->listView1();
+    QTableView* list = f.window->listView1();
     QTest::keyClick(list, Qt::Key_Delete); // empty list
     f.window->roots().Add("/a/");
     f.window->roots().Add("/b/");

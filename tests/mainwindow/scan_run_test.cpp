@@ -16,7 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QTreeView>
+#include <QHeaderView>
+#include <QTableView>
 
 #include <algorithm>
 #include <cerrno>
@@ -221,7 +222,7 @@ void ScanRunTest::headerAndCommandsWhileARootIsWalked()
                                 f.window->resultsModel().rowCount() == 1;
         for (int n = 1; n <= 12; ++n)
             (f.window->button(n)->isEnabled() ? enabled : disabled) << n;
-        QTreeView* list = f.window->listView1();
+        QTableView* list = f.window->listView1();
         list->selectionModel()->select(list->model()->index(0, 0), QItemSelectionModel::ClearAndSelect);
         QTest::keyClick(list, Qt::Key_Delete);
         deleteIgnored = f.window->roots().Count() == 1;

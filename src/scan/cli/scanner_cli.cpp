@@ -77,9 +77,9 @@ void WriteAll(std::FILE* stream, std::string_view text)
 }
 
 // Collects the results in a large buffer and hands it to the stream in big
-// pieces: printing 100,000 paths must not cost a call per path. What waits in
-// the buffer still reaches the stream within 100 ms, so a pipe sees results
-// while the walk goes on.
+// pieces: printing 100,000 paths must not cost a call per path. The first
+// result goes out at once, and what waits in the buffer reaches the stream
+// within 100 ms, so a pipe sees results while the walk goes on.
 class PrintingListener final : public ScanListener {
 public:
     PrintingListener(const ScannerIo& io, char terminator, std::mutex& errLock, std::atomic<bool>& lineShown)
@@ -96,7 +96,9 @@ public:
         const bool wasEmpty = buffer_.empty();
         buffer_ += path;
         buffer_ += terminator_;
-        if (buffer_.size() >= kFlushAt)
+        // While results keep coming, the scan's own thread sends them on;
+        // the flushing thread only covers the pauses.
+        if (buffer_.size() >= kFlushAt || Clock::now() - lastFlush_ >= kMostWait)
             FlushLocked();
         else if (wasEmpty)
             waiting_.notify_one();
@@ -135,9 +137,11 @@ public:
 private:
     static constexpr std::size_t kFlushAt = 1 << 20;
     static constexpr auto kMostWait = std::chrono::milliseconds(100);
+    using Clock = std::chrono::steady_clock;
 
     void FlushLocked()
     {
+        lastFlush_ = Clock::now();
         if (buffer_.empty())
             return;
         if (std::fwrite(buffer_.data(), 1, buffer_.size(), io_.out) != buffer_.size() || std::fflush(io_.out) != 0)
@@ -153,7 +157,7 @@ private:
             waiting_.wait(lock, [this] { return finished_ || !buffer_.empty(); });
             if (finished_)
                 return;
-            if (!waiting_.wait_for(lock, kMostWait, [this] { return finished_; }))
+            if (!waiting_.wait_until(lock, lastFlush_ + kMostWait, [this] { return finished_; }))
                 FlushLocked();
         }
     }
@@ -166,6 +170,7 @@ private:
     std::condition_variable waiting_;
     std::thread flusher_;
     bool finished_ = false;
+    Clock::time_point lastFlush_{}; // long ago: the first result goes out at once
     std::string buffer_;
     std::size_t failures_ = 0;
     bool writeFailed_ = false;

@@ -16,7 +16,8 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QTextStream>
-#include <QTreeView>
+#include <QHeaderView>
+#include <QTableView>
 
 #include <cstdio>
 
