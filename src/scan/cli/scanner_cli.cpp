@@ -60,16 +60,6 @@ std::string Quoted(std::string_view text)
     return quoted;
 }
 
-// A root without its trailing separators, so that lstat looks at the entry
-// itself: "link/" would otherwise be followed.
-std::string WithoutTrailingSlashes(const std::string& path)
-{
-    std::size_t end = path.size();
-    while (end > 1 && path[end - 1] == '/')
-        --end;
-    return path.substr(0, end);
-}
-
 void WriteAll(std::FILE* stream, std::string_view text)
 {
     if (!text.empty())
@@ -292,15 +282,14 @@ std::string CheckRoot(const std::string& root)
 {
     if (root.empty())
         return Prefixed("an empty folder name was given");
+    // A root that is a link is taken as the folder it names, as the desktop
+    // program takes it; the scan then reports that folder's real path.
     struct stat info {};
-    if (::lstat(WithoutTrailingSlashes(root).c_str(), &info) != 0)
+    if (::stat(root.c_str(), &info) != 0)
         return Prefixed("cannot scan " + Quoted(root) + ": " + std::strerror(errno));
-    if (S_ISLNK(info.st_mode))
-        return Prefixed("cannot scan " + Quoted(root) +
-                        ": it is a symbolic link; links are never followed, give the folder it points to");
     if (!S_ISDIR(info.st_mode))
         return Prefixed("cannot scan " + Quoted(root) + ": not a folder");
-    const int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return Prefixed("cannot scan " + Quoted(root) + ": " + std::strerror(errno));
     ::close(fd);
@@ -345,8 +334,9 @@ Without options the search options come from the desktop program's settings
   -h, --help              show this help
       --version           show the version
 
-Symbolic links are never followed: a link below a root counts as a file, and
-a root that is itself a link is refused (give the folder it points to).
+Symbolic links below a root are never followed: they count as files. A root
+is taken as the folder it names, links on its way resolved, and results begin
+with that folder's full path ('.', '..' and repeated slashes resolved).
 
 Exit status: 0 every folder was read; 1 some folders could not be read (each
 is named on standard error); 2 bad usage, or a root that is not a readable

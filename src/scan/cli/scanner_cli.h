@@ -52,8 +52,8 @@ std::vector<std::string> SplitNameLines(std::string_view text);
 // Reads a whole file; nothing and a reason when it can't be read.
 std::optional<std::string> ReadWholeFile(const std::string& path, std::string& error);
 
-// Whether a root can be scanned: it must exist, be a folder (not a link to
-// one) and be readable. Empty when it can; otherwise the message to print.
+// Whether a root can be scanned: it must exist, be a folder or a link to
+// one, and be readable. Empty when it can; otherwise the message to print.
 std::string CheckRoot(const std::string& root);
 
 // The options after the store (unless --defaults) and the overrides.

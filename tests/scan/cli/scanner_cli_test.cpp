@@ -179,7 +179,7 @@ TEST(ReadWholeFile, ReadsBytesAndSaysWhyNot)
 
 // --- roots --------------------------------------------------------------------
 
-TEST(CheckRoot, OnlyRealReadableFolders)
+TEST(CheckRoot, FoldersAndLinksToThem)
 {
     TempTree tree;
     tree.Folder("dir");
@@ -191,11 +191,9 @@ TEST(CheckRoot, OnlyRealReadableFolders)
     EXPECT_EQ(CheckRoot("/"), "");
     EXPECT_NE(CheckRoot(tree.Path("file")).find("not a folder"), std::string::npos);
     EXPECT_NE(CheckRoot(tree.Path("missing")).find(std::strerror(ENOENT)), std::string::npos);
-    EXPECT_NE(CheckRoot(tree.Path("link")).find("symbolic link"), std::string::npos);
-    // The trailing slash must not make the link look like the folder.
-    EXPECT_NE(CheckRoot(tree.Path("link/")).find("symbolic link"), std::string::npos);
-    EXPECT_NE(CheckRoot(tree.Path("link//")).find("symbolic link"), std::string::npos);
-    EXPECT_NE(CheckRoot(tree.Path("dangling")).find("symbolic link"), std::string::npos);
+    EXPECT_EQ(CheckRoot(tree.Path("link")), "");
+    EXPECT_EQ(CheckRoot(tree.Path("link//")), "");
+    EXPECT_NE(CheckRoot(tree.Path("dangling")).find(std::strerror(ENOENT)), std::string::npos);
     EXPECT_NE(CheckRoot(""), "");
 }
 
