@@ -1,6 +1,7 @@
 #include "scan/cli/scanner_cli.h"
 
 #include "platform/filesystem.h"
+#include "platform/regular_file.h"
 #include "scan/scan_engine.h"
 #include "scan/scan_listener.h"
 #include "settings/settings_store.h"
@@ -238,6 +239,9 @@ ScannerCommand ParseScannerArguments(const std::vector<std::string>& args)
 std::vector<std::string> SplitNameLines(std::string_view text)
 {
     std::vector<std::string> names;
+    // A byte-order mark that an editor put first is no part of the first name.
+    if (text.substr(0, 3) == "\xEF\xBB\xBF")
+        text.remove_prefix(3);
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
@@ -254,28 +258,12 @@ std::vector<std::string> SplitNameLines(std::string_view text)
 
 std::optional<std::string> ReadWholeFile(const std::string& path, std::string& error)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        error = std::strerror(errno);
+    RegularFileRead read = ReadRegularFile(path);
+    if (!read.Ok()) {
+        error = std::move(read.error);
         return std::nullopt;
     }
-    std::string text;
-    char chunk[65536];
-    while (true) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            error = std::strerror(errno);
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (n == 0)
-            break;
-        text.append(chunk, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return text;
+    return std::move(read.content);
 }
 
 std::string CheckRoot(const std::string& root)
@@ -391,7 +379,16 @@ int RunScanner(const std::vector<std::string>& args, FileSystem& fileSystem,
     if (!rootsOk)
         return kExitUsage;
 
-    ScanOptionsSource options(ResolveOptions(command, storeFactory, ignoreNames ? &*ignoreNames : nullptr));
+    // A settings file that can't be used is said, and the defaults stand in.
+    const auto checkedStore = [&]() -> std::unique_ptr<SettingsStore> {
+        std::unique_ptr<SettingsStore> store = storeFactory ? storeFactory() : nullptr;
+        if (store) {
+            if (const std::string problem = store->Problem(); !problem.empty())
+                WriteAll(io.err, Prefixed(problem + "; the built-in options are used\n"));
+        }
+        return store;
+    };
+    ScanOptionsSource options(ResolveOptions(command, checkedStore, ignoreNames ? &*ignoreNames : nullptr));
     ScanEngine engine(fileSystem, options);
     ScanProgress progress;
     std::atomic<bool> stop{false};

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -217,6 +218,30 @@ TEST_F(ScannerProgram, RootsAreResolvedToTheFolderTheyName)
         const ProgramRun run = Run({"--defaults", c.root}, c.workingFolder);
         EXPECT_EQ(run.status, 0) << c.root << ": " << run.err;
         EXPECT_EQ(run.out, expected) << c.root;
+    }
+}
+
+// A settings file or a names file that is a FIFO or a device must not hold
+// the scanner up: the settings fall back to the defaults (and the file stays
+// what it was), the names file is refused.
+TEST_F(ScannerProgram, FilesThatAreNotFilesAreRefusedAtOnce)
+{
+    tree_.Folder("Temp");
+    tree_.Folder("kept");
+    ASSERT_EQ(::mkfifo(config_.Path("Quillfern.ini").c_str(), 0600), 0);
+    ProgramRun run = Run({tree_.Root()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, tree_.Path("kept") + "\n" + tree_.Path("Temp") + "\n");
+    EXPECT_NE(run.err.find("is not a regular file"), std::string::npos) << run.err;
+    struct stat info {};
+    ASSERT_EQ(::lstat(config_.Path("Quillfern.ini").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+
+    ASSERT_EQ(::mkfifo(tree_.Path("names").c_str(), 0600), 0);
+    for (const std::string& names : {tree_.Path("names"), std::string("/dev/zero")}) {
+        run = Run({"--defaults", "--ignore-names=" + names, tree_.Path("kept")});
+        EXPECT_EQ(run.status, 2) << names;
+        EXPECT_NE(run.err.find("'" + names + "' is not a regular file"), std::string::npos) << run.err;
     }
 }
 
