@@ -104,7 +104,7 @@ private:
             return;
         if (options.skipSystemFolders && IsSystemFolder(path, style_, windowsFolder_, systemFolder_))
             return;
-        if (IsIgnoredFolderName(node.Name(), options.ignoreNames))
+        if (IsIgnoredFolderName(node.Name(), options.ignored))
             return;
         if (options.ignoreHiddenFolders && node.Has(SnapshotNode::Hidden) && !node.Has(SnapshotNode::DirectFiles))
             return;

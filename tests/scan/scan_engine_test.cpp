@@ -258,6 +258,24 @@ TEST(ScanEngineTest, WindowsStylePathsAndSystemFolders)
                                        tree.Root() + "\\windows.old", tree.Root() + "\\windows.old\\y"));
 }
 
+// A stored list of 10,000 names, read through the store, keeps out the
+// folder named by its last line; a change of the store takes effect.
+TEST(ScanEngineTest, LongIgnoreListFromTheStore)
+{
+    TempTree tree;
+    tree.Folder("keep");
+    tree.Folder("LAST one");
+    std::string text;
+    for (int i = 0; i < 9999; ++i)
+        text += "n" + std::to_string(i) + "\r\n";
+    text += "last ONE";
+    MemorySettingsStore store;
+    SaveSetting(store, "Text1", text);
+    EXPECT_THAT(ScanFromStore(tree.Root(), store, 2).found, ElementsAre(tree.Path("keep")));
+    SaveSetting(store, "Text1", "keep");
+    EXPECT_THAT(ScanFromStore(tree.Root(), store, 2).found, ElementsAre(tree.Path("LAST one")));
+}
+
 // The machine's file system with one private tree standing in for "/": a
 // folder's canonical path is its real one with the tree's root cut off, so
 // the tree's "usr" is /usr to the rules. The roots are still written as
