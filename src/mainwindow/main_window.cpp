@@ -285,7 +285,7 @@ void Form1::PushButton6_Click()
     std::string candidate;
     h.Step(100, [&] {
         candidate = FolderCandidate(
-            services_.folderPicker->ChooseFolder(this, QString::fromLatin1(kSelectFolderPrompt)).toStdString(),
+            services_.folderPicker->ChooseFolder(this, QString::fromLatin1(kSelectFolderPrompt)),
             style);
     });
     bool cancelled = true;
