@@ -11,6 +11,8 @@
 #include <QString>
 
 #include <exception>
+#include <memory>
+#include <unordered_set>
 #include <vector>
 
 namespace hm {
@@ -45,6 +47,16 @@ void PushButton5_Click(ListModel& results, Services& services, QWidget* parent)
         if (!go)
             return;
     }
+    // Only ticked entries may go with a folder above them.
+    auto ticked = std::make_shared<std::unordered_set<std::string>>();
+    h.Step(107, [&] {
+        const PathStyle style = NativeFileSystem().Style();
+        for (std::size_t i = 1; i <= n; ++i) {
+            if (results.Checked(i))
+                ticked->insert(WithoutTrailingSeparator(results.Text(i), style));
+        }
+    });
+    context.isTicked = [ticked](std::string_view path) { return ticked->count(std::string(path)) != 0; };
     DeletionRun run(context);
 
     for (std::size_t i = 1; i <= n; ++i) {

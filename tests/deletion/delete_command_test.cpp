@@ -6,6 +6,7 @@
 #include "deletion/delete_folder.h"
 #include "platform/list_model.h"
 #include "platform/trash.h"
+#include "settings/options.h"
 
 #include "fakes/temp_tree.h"
 #include "fakes/fake_services.h"
@@ -131,22 +132,22 @@ private slots:
         results.Add(tree->Folder("data/unticked"), false);
         Run();
 
+        // A folder removed outside the program leaves the list without a word.
         const QString expected = Q(hm::NotFullyQualifiedText("relative/path")) + "\r" +
                                  Q(hm::TrashRefusedText(refused, "Operation not permitted")) + "\r" +
-                                 Q(hm::DoesNotExistText(vanished)) + "\r" + Q(hm::NoLongerEmptyText(gained));
+                                 Q(hm::NoLongerEmptyText(gained));
         QCOMPARE(fakes->messages.Texts(), (QStringList{expected, "Done."}));
         QVERIFY(expected.contains("'relative/path' is not a fully qualified name on the local machine"));
         QVERIFY(!expected.contains('\n'));
 
         const std::vector<hm::ListModel::Item> left = Items();
-        QCOMPARE(left.size(), std::size_t(5));
+        QCOMPARE(left.size(), std::size_t(4));
         QCOMPARE(left[0].text, std::string("relative/path"));
         QCOMPARE(left[1].text, refused);
-        QCOMPARE(left[2].text, vanished);
-        QCOMPARE(left[3].text, gained);
-        for (int i = 0; i < 4; ++i)
+        QCOMPARE(left[2].text, gained);
+        for (int i = 0; i < 3; ++i)
             QVERIFY(left[i].checked);
-        QVERIFY(!left[4].checked);
+        QVERIFY(!left[3].checked);
         QVERIFY(!Exists(good));
         QVERIFY(Exists(refused));
         QCOMPARE(ReadFile(file), std::string("made after the scan"));
@@ -232,12 +233,14 @@ private slots:
         const std::string full = tree->Folder("data/full");
         const std::string kept = tree->File("data/full/deep/down/kept.txt", "content");
         results.Add(tree->Path("data/empty"), true);
+        results.Add(empty, true);
         results.Add(zeroes, true);
+        results.Add(zeroes + "/a", true);
         results.Add(full, true);
         fakes->messages.answers.push_back(Answer::Yes);
         Run();
         QCOMPARE(fakes->messages.Texts(),
-                 (QStringList{"Delete the 3 checked folders permanently? They will not go to the trash.",
+                 (QStringList{"Delete the 5 checked folders permanently? They will not go to the trash.",
                               Q(hm::NoLongerEmptyText(full)), "Done."}));
         QVERIFY(!Exists(tree->Path("data/empty")));
         QVERIFY(!Exists(zeroes));
