@@ -14,8 +14,14 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -50,6 +56,37 @@ bool InTrash(const std::string& original)
 class ThrowingTrash final : public hm::TrashService {
 public:
     Result MoveToTrash(const std::string&) override { throw std::runtime_error("Disk on fire"); }
+};
+
+// Holds each move until the test opens the gate, or gives up after a while so
+// that a removal stuck on the window thread fails instead of hanging.
+class GateTrash final : public hm::TrashService {
+public:
+    Result MoveToTrash(const std::string& path) override
+    {
+        entered = true;
+        std::unique_lock lock(mutex_);
+        const bool open = opened_.wait_for(lock, std::chrono::seconds(5), [this] { return open_; });
+        if (!open)
+            return Result{false, "the gate stayed shut", {}, {}};
+        std::filesystem::remove(path);
+        return Result{true, {}, {}, {}};
+    }
+    void Open()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            open_ = true;
+        }
+        opened_.notify_all();
+    }
+
+    std::atomic<bool> entered{false};
+
+private:
+    std::mutex mutex_;
+    std::condition_variable opened_;
+    bool open_ = false;
 };
 
 } // namespace
@@ -264,6 +301,33 @@ private slots:
                               Q(hm::NoLongerEmptyText(folder)), "Done."}));
         QVERIFY(Exists(zero));
         QCOMPARE(results.Count(), std::size_t(1));
+    }
+
+    void removalRunsOffTheWindowThreadWithTheCommandsHeld()
+    {
+        GateTrash gate;
+        services.trash = &gate;
+        const std::string folder = tree->Folder("data/slow");
+        results.Add(folder, true);
+        std::vector<bool> holds;
+        bool windowRanMeanwhile = false;
+        std::vector<bool> holdsMeanwhile;
+        hm::DeletionHooks hooks;
+        hooks.holdCommands = [&](bool running) { holds.push_back(running); };
+        QTimer::singleShot(0, [&] {
+            for (int i = 0; i < 5000 && !gate.entered; ++i)
+                QThread::msleep(1);
+            windowRanMeanwhile = gate.entered;
+            holdsMeanwhile = holds;
+            gate.Open();
+        });
+        hm::PushButton5_Click(results, services, nullptr, hooks);
+        QVERIFY(windowRanMeanwhile);
+        QCOMPARE(holdsMeanwhile, std::vector<bool>{true});
+        QCOMPARE(holds, (std::vector<bool>{true, false}));
+        QCOMPARE(fakes->messages.Texts(), QStringList{"Done."});
+        QCOMPARE(results.Count(), std::size_t(0));
+        QVERIFY(!Exists(folder));
     }
 
     void failureIsReportedAndTheNextEntryStillRuns()
