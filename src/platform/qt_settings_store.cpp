@@ -66,19 +66,30 @@ QSettings* QtSettingsStore::For(std::string_view app) const
 {
     const QString file = FileFor(app);
     const Stamp now = StampOf(file);
-    if (settings_ && settingsApp_ == app && now == stamp_)
+    const bool sameApp = opened_ && settingsApp_ == app;
+    if (sameApp && now == stamp_)
         return settings_.get();
-    if (settings_ && settingsApp_ == app)
+    if (sameApp)
         changes_.fetch_add(1, std::memory_order_acq_rel); // changed from outside
-    settings_.reset();
+    else if (settings_)
+        retired_.push_back(std::move(settings_));
+    opened_ = true;
     settingsApp_ = std::string(app);
     stamp_ = now;
     if (now.exists && !now.regular) {
         // QSettings would open it and wait for a writer, or read without end.
         problem_ = "'" + QFile::encodeName(file).toStdString() + "' is not a regular file";
+        // Kept, not deleted: this may be another thread than the one that
+        // made it, and Qt may still have an event posted to it.
+        if (settings_)
+            retired_.push_back(std::move(settings_));
         return nullptr;
     }
     problem_.clear();
+    if (settings_) {
+        settings_->sync(); // reads the file again
+        return settings_.get();
+    }
     settings_ = std::make_unique<QSettings>(file, QSettings::IniFormat);
     return settings_.get();
 }
@@ -126,7 +137,7 @@ void QtSettingsStore::CheckOutside() const
     if (!lastCheck_.compare_exchange_strong(last, now, std::memory_order_relaxed))
         return; // another thread is looking
     std::unique_lock lock(mutex_, std::try_to_lock);
-    if (!lock.owns_lock() || settingsApp_.empty())
+    if (!lock.owns_lock() || !opened_)
         return; // a reader or writer is busy with it anyway
     For(settingsApp_);
 }

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 class QSettings;
 
@@ -62,6 +63,8 @@ private:
     mutable std::mutex mutex_;
     QString explicitFile_;
     mutable std::unique_ptr<QSettings> settings_;
+    mutable std::vector<std::unique_ptr<QSettings>> retired_;
+    mutable bool opened_ = false;
     mutable std::string settingsApp_;
     mutable Stamp stamp_;
     mutable std::string problem_;

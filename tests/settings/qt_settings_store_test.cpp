@@ -157,8 +157,19 @@ TEST(QtSettingsStore, FileThatIsNotARegularFileStandsForAnEmptyStore)
     struct stat info {};
     ASSERT_EQ(::lstat(QFile::encodeName(fifo).constData(), &info), 0);
     EXPECT_TRUE(S_ISFIFO(info.st_mode));
-    QtSettingsStore regular(QDir(dir.path()).filePath("other.ini"));
-    EXPECT_EQ(regular.Problem(), "");
+    // A FIFO put in the place of a file the store has read: the next read
+    // gives the default instead of waiting for a writer.
+    const QString swapped = QDir(dir.path()).filePath("swapped.ini");
+    QtSettingsStore store(swapped);
+    SaveSetting(store, keys::Check1, "0");
+    EXPECT_EQ(GetSetting(store, keys::Check1, "1"), "0");
+    EXPECT_EQ(store.Problem(), "");
+    ASSERT_TRUE(QFile::remove(swapped));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(swapped).constData(), 0600), 0);
+    const auto fallsBack = [&] {
+        return GetSetting(store, keys::Check1, "1") == "1" && store.Problem().find("is not a regular file") != std::string::npos;
+    };
+    EXPECT_EQ(testing::RunWithin(std::chrono::seconds(1), fallsBack), testing::ChildEnd::Passed);
 }
 
 class QtSettingsRoundTrip : public ::testing::TestWithParam<std::string> {};
