@@ -392,12 +392,12 @@ void Form1::DrainFound(ScanCollector& collector, ScanProgress& progress)
         results_.Append(std::move(found));
     const std::string current = progress.CurrentPath();
     if (!current.empty())
-        rootsModel_->SetHeaderText(QString::fromLatin1(kSearchingPrefix) + ExactFromUtf8(current));
+        rootsModel_->SetHeaderText(QString::fromLatin1(kSearchingPrefix) + DisplayText(current));
 }
 
 void Form1::WalkRoot(const std::string& root, ScanCollector& collector, ScanProgress& progress)
 {
-    rootsModel_->SetHeaderText(QString::fromLatin1(kSearchingPrefix) + ExactFromUtf8(root));
+    rootsModel_->SetHeaderText(QString::fromLatin1(kSearchingPrefix) + DisplayText(root));
 
     QEventLoop loop;
     std::atomic<bool> finished{false};
