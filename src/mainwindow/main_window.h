@@ -74,6 +74,7 @@ public:
     const QString& programFolder() const { return programFolder_; }
 
     bool ScanRunning() const { return scanRunning_; }
+    bool RemovalRunning() const { return removalRunning_; }
     // Replaces how a root is walked (tests hold a walk at a chosen point).
     void SetWalk(Walk walk) { walk_ = std::move(walk); }
 
@@ -127,7 +128,9 @@ private:
     std::vector<ScanFailure> pendingRootReports_;
     bool reporting_ = false;
     bool scanRunning_ = false;
+    bool removalRunning_ = false;
     bool closing_ = false;
+    std::atomic<bool> windowClosing_{false};
 };
 
 using MainWindow = Form1;

@@ -39,7 +39,7 @@ QVariant QtListModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
-        return ExactFromUtf8(list_.TextAt(row));
+        return DisplayText(list_.TextAt(row));
     case Qt::CheckStateRole:
         if (checkable_)
             return list_.CheckedAt(row) ? Qt::Checked : Qt::Unchecked;
