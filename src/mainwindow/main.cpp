@@ -7,6 +7,7 @@
 #include "platform/qt_settings_store.h"
 #include "platform/random.h"
 #include "platform/trash.h"
+#include "presentation/window_helpers.h"
 
 #include <QApplication>
 #include <QFont>
@@ -17,6 +18,7 @@ int main(int argc, char* argv[])
     // Arial where the system has it, else its metric twin, so the designed
     // captions fit their buttons.
     QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
+    hm::KeepPaletteLight();
 
     hm::QtSettingsStore settings;
     hm::QtMessageService messages;

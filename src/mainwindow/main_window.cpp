@@ -208,6 +208,7 @@ Form1::Form1(Services services, QString programFolder, FileSystem* fileSystem, Q
     connect(button(12), &QPushButton::clicked, this,
             [this] { hm::PushButton12_Click(results_, resultsModel_->HeaderText(), services_, this); });
 
+    ClickOnEnter(this);
     listView1_->installEventFilter(this);
     InstallPointerFeedback(this, {listView1_->viewport(), listView2_->viewport()});
 }

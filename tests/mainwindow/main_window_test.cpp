@@ -1,6 +1,7 @@
 #include "mainwindow/main_window.h"
 
 #include "fakes/fake_services.h"
+#include "platform/message_box.h"
 #include "platform/qt_list_model.h"
 #include "presentation/window_helpers.h"
 
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -86,6 +88,9 @@ private slots:
     void countsBeyondSixteenBits();
     void pointerFeedbackNeverReplacesTheHourglass();
     void otherButtonsReachTheirCommands();
+    void enterOnAFocusedButtonClicksIt();
+    void longPathsAreElidedInTheMiddle();
+    void messageBoxesAreWideEnoughForTheirTitle();
 };
 
 void MainWindowTest::initTestCase()
@@ -505,6 +510,65 @@ void MainWindowTest::otherButtonsReachTheirCommands()
     closer.start(10);
     w.button(8)->click();
     QVERIFY(dialogSeen);
+}
+
+void MainWindowTest::enterOnAFocusedButtonClicksIt()
+{
+    Fixture f;
+    f.window->Form_Load();
+    f.window->show();
+    f.window->results().Add("/a", false);
+    f.window->results().Add("/b", false);
+    f.window->activateWindow();
+    f.window->button(2)->setFocus();
+    QTest::keyClick(f.window->button(2), Qt::Key_Return); // Check All
+    QTRY_VERIFY(f.window->results().Checked(1) && f.window->results().Checked(2));
+    f.window->button(3)->setFocus();
+    QTest::keyClick(f.window->button(3), Qt::Key_Enter, Qt::KeypadModifier); // Uncheck All
+    QTRY_VERIFY(!f.window->results().Checked(1) && !f.window->results().Checked(2));
+}
+
+void MainWindowTest::longPathsAreElidedInTheMiddle()
+{
+    Fixture f;
+    f.window->Form_Load();
+    f.window->show();
+    std::string path = "/home/ann";
+    for (int i = 0; i < 12; ++i)
+        path += "/A folder quite deep";
+    path += "/This one is empty 1";
+    f.window->results().Add(path, true);
+    for (QTableView* list : {f.window->listView1(), f.window->listView2()}) {
+        QCOMPARE(list->textElideMode(), Qt::ElideMiddle);
+        QVERIFY(list->fontMetrics().horizontalAdvance(QString::fromStdString(path)) > list->columnWidth(0));
+    }
+    // As the result list draws it in its column: the start and the folder's
+    // own name stay in view; the tooltip keeps the whole path.
+    QTableView* list = f.window->listView2();
+    const QString shown = list->fontMetrics().elidedText(QString::fromStdString(path), list->textElideMode(),
+                                                          list->columnWidth(0) - 30);
+    QVERIFY2(shown.startsWith(QStringLiteral("/home/ann/")), qPrintable(shown));
+    QVERIFY2(shown.endsWith(QStringLiteral("/This one is empty 1")), qPrintable(shown));
+    QVERIFY(shown.contains(QChar(0x2026)));
+    QCOMPARE(list->model()->index(0, 0).data(Qt::ToolTipRole).toString(), QString::fromStdString(path));
+}
+
+void MainWindowTest::messageBoxesAreWideEnoughForTheirTitle()
+{
+    hm::QtMessageService service;
+    int width = 0;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box != nullptr);
+        width = box->width();
+        box->button(QMessageBox::Ok)->click();
+    });
+    service.Inform(nullptr, QStringLiteral("Hollowmere"), QStringLiteral("Done."));
+    QFont titleFont = QApplication::font("QMdiSubWindowTitleBar");
+    titleFont.setBold(true);
+    // The title, and room for the title bar's buttons beside it.
+    QVERIFY2(width >= QFontMetrics(titleFont).horizontalAdvance(QStringLiteral("Hollowmere")) + 120,
+             qPrintable(QString::number(width)));
 }
 
 QTEST_MAIN(MainWindowTest)
