@@ -180,8 +180,11 @@ void CenterByOuterSize(QWidget* window)
 // then. Gives up after a while on a system that draws no frame.
 class CenterWhenFramed final : public QObject {
 public:
+    static constexpr const char* kName = "hmCenterWhenFramed";
+
     explicit CenterWhenFramed(QWidget* window) : QObject(window), window_(window)
     {
+        setObjectName(QString::fromLatin1(kName));
         window->installEventFilter(this);
     }
 
@@ -248,7 +251,8 @@ void CenterForm(QWidget* window)
     if (window == nullptr)
         return;
     CenterByOuterSize(window);
-    if (!window->isVisible() && window->findChild<CenterWhenFramed*>(QString(), Qt::FindDirectChildrenOnly) == nullptr)
+    if (!window->isVisible() &&
+        window->findChild<QObject*>(QString::fromLatin1(CenterWhenFramed::kName), Qt::FindDirectChildrenOnly) == nullptr)
         new CenterWhenFramed(window);
 }
 
