@@ -4,6 +4,10 @@
 #include <cstring>
 #include <stdexcept>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace hm {
 namespace {
 
@@ -171,8 +175,16 @@ void ListModel::Clear()
     // Given back, not kept: the next scan may be far smaller.
     std::vector<const char*>().swap(rows_);
     std::vector<std::uint8_t>().swap(checked_);
+    const bool wasLarge = blocks_.size() > 8;
     blocks_.clear();
     blockUsed_ = blockSize_ = 0;
+#if defined(__GLIBC__)
+    // glibc keeps freed blocks of this size in its heap rather than giving
+    // them back; after a long list, hand the memory back, so that one scan
+    // after another doesn't grow the process.
+    if (wasLarge)
+        ::malloc_trim(0);
+#endif
     if (observer_)
         observer_->Reset();
 }

@@ -241,49 +241,66 @@ private:
     }
 
     // Carries tree facts from a folder up to the root, stopping where they
-    // are known already (every folder above knows them then too).
+    // are known already (every folder above knows them then too). A look
+    // before each change: most of the time the folder above knows already.
     void Propagate(std::uint32_t index, std::uint16_t bits)
     {
-        while (bits != 0) {
-            const std::uint16_t old = OrFlags(index, bits);
-            bits &= static_cast<std::uint16_t>(~old);
+        while (true) {
+            bits &= static_cast<std::uint16_t>(~LoadFlags(snapshot_.At(index)));
             if (bits == 0)
                 return;
-            if (index == 0)
+            bits &= static_cast<std::uint16_t>(~OrFlags(index, bits));
+            if (bits == 0 || index == 0)
                 return;
             index = snapshot_.At(index).parent;
         }
     }
 
-    // The folder's own reading is over; without subfolders its tree is too.
-    void Settle(std::uint32_t index, bool hasChildren)
+    // What a folder's own facts say of its tree.
+    static std::uint16_t TreeFlagsOf(std::uint16_t flags)
     {
-        OrFlags(index, SnapshotNode::Settled);
-        if (!hasChildren)
-            Complete(index);
+        using F = SnapshotNode;
+        std::uint16_t tree = 0;
+        if (flags & F::DirectFiles)
+            tree |= F::TreeFiles;
+        if (flags & F::DirectNonZero)
+            tree |= F::TreeNonZero;
+        if (flags & F::Failed)
+            tree |= F::TreeIncomplete;
+        if (flags & F::MountPoint)
+            tree |= F::TreeMount;
+        return tree;
     }
 
-    // The folder's whole tree is read: its tree flags are final, and the
-    // folder above may be complete in turn.
-    void Complete(std::uint32_t index)
+    // The folder's own reading is over and found ownFlags; without
+    // subfolders its tree is read too. One change of the folder's flags.
+    void Settle(std::uint32_t index, std::uint16_t ownFlags, bool hasChildren)
+    {
+        if (!hasChildren) {
+            Complete(index, ownFlags | SnapshotNode::Settled);
+            return;
+        }
+        const std::uint16_t tree = TreeFlagsOf(ownFlags);
+        OrFlags(index, ownFlags | tree | SnapshotNode::Settled);
+        if (tree != 0 && index != 0)
+            Propagate(snapshot_.At(index).parent, tree);
+    }
+
+    // The folder's whole tree is read (with extra, what it found of itself
+    // when it has no subfolders): its tree flags are final, and the folder
+    // above may be complete in turn.
+    void Complete(std::uint32_t index, std::uint16_t extra)
     {
         using F = SnapshotNode;
         while (true) {
             SnapshotNode& node = snapshot_.At(index);
-            const std::uint16_t flags = LoadFlags(node);
+            const std::uint16_t flags = LoadFlags(node) | extra;
             std::uint16_t up = 0;
-            std::uint16_t own = F::Complete;
+            std::uint16_t own = extra | F::Complete;
             if (flags & F::NotFolder) {
                 up = F::TreeFiles | F::TreeNonZero;
             } else if (!(flags & F::Gone)) {
-                if (flags & F::DirectFiles)
-                    own |= F::TreeFiles;
-                if (flags & F::DirectNonZero)
-                    own |= F::TreeNonZero;
-                if (flags & F::Failed)
-                    own |= F::TreeIncomplete;
-                if (flags & F::MountPoint)
-                    own |= F::TreeMount;
+                own |= TreeFlagsOf(flags);
                 const std::uint16_t tree = flags | own;
                 if ((tree & F::Failed) || !(tree & (F::TreeIncomplete | F::TreeNonZero | F::TreeMount)))
                     own |= F::Interesting;
@@ -291,18 +308,19 @@ private:
             }
             if (index == 0) {
                 OrFlags(index, own);
-                    return;
+                return;
             }
             const std::uint32_t parent = node.parent;
             // What the folder above learns goes there before the count below
             // lets anyone call it complete.
-            if (up & F::Interesting)
+            if ((up & F::Interesting) && !(LoadFlags(snapshot_.At(parent)) & F::Interesting))
                 OrFlags(parent, F::Interesting);
             Propagate(parent, up & kEagerTreeFlags);
             OrFlags(index, own);
             if (std::atomic_ref<std::uint32_t>(snapshot_.At(parent).pending).fetch_sub(1, std::memory_order_acq_rel) != 1)
                 return;
             index = parent;
+            extra = 0;
         }
     }
 
@@ -409,13 +427,14 @@ private:
         Release(task.parent);
 
         if (error != 0) {
+            std::uint16_t found = SnapshotNode::Failed;
             if (error == ENOENT)
-                OrFlags(task.node, SnapshotNode::Gone);
+                found = SnapshotNode::Gone;
             else if (error == ELOOP || error == ENOTDIR)
-                OrFlags(task.node, SnapshotNode::NotFolder);
+                found = SnapshotNode::NotFolder;
             else
-                Fail(worker, task.node, error);
-            Settle(task.node, false);
+                RecordError(task.node, error);
+            Settle(task.node, found, false);
             return nullptr;
         }
         openFolders_.fetch_add(1, std::memory_order_relaxed);
@@ -426,9 +445,8 @@ private:
             OrFlags(task.node, SnapshotNode::MountPoint);
             Propagate(task.node, SnapshotNode::TreeMount);
             if (identity.pseudoFileSystem) {
-                OrFlags(task.node, SnapshotNode::Listed);
                 CloseOwned(handle, true);
-                Settle(task.node, false);
+                Settle(task.node, SnapshotNode::Listed, false);
                 return nullptr;
             }
         }
@@ -446,22 +464,14 @@ private:
         SnapshotNode& node = snapshot_.At(index);
         CountProgress(worker, index);
         if (error != 0) {
-            Fail(worker, index, error);
+            RecordError(index, error);
             CloseOwned(handle, ownsHandle);
-            Settle(index, false);
+            Settle(index, SnapshotNode::Failed, false);
             return nullptr;
         }
-        OrFlags(index, collector.flags);
-        std::uint16_t tree = 0;
-        if (collector.flags & SnapshotNode::DirectFiles)
-            tree |= SnapshotNode::TreeFiles;
-        if (collector.flags & SnapshotNode::DirectNonZero)
-            tree |= SnapshotNode::TreeNonZero;
-        Propagate(index, tree);
         if (worker.children.empty()) {
-            OrFlags(index, SnapshotNode::Listed);
             CloseOwned(handle, ownsHandle);
-            Settle(index, false);
+            Settle(index, collector.flags | SnapshotNode::Listed, false);
             return nullptr;
         }
 
@@ -471,9 +481,9 @@ private:
         const auto count = static_cast<std::uint32_t>(worker.children.size());
         std::uint32_t first = 0;
         if (worker.children.size() > 0xFFFFFFFFu || !Reserve(count, first)) {
-            Fail(worker, index, EOVERFLOW);
+            RecordError(index, EOVERFLOW);
             CloseOwned(handle, ownsHandle);
-            Settle(index, false);
+            Settle(index, collector.flags | SnapshotNode::Failed, false);
             return nullptr;
         }
         for (std::uint32_t i = 0; i < count; ++i) {
@@ -486,8 +496,7 @@ private:
         node.firstChild = first;
         node.childCount = count;
         node.pending = count;
-        OrFlags(index, SnapshotNode::Listed);
-        Settle(index, true);
+        Settle(index, collector.flags | SnapshotNode::Listed, true);
 
         // Past the limit, the folder gives up its handle and its children are
         // opened step by step from the root instead.
@@ -538,14 +547,13 @@ private:
         openFolders_.fetch_sub(1, std::memory_order_relaxed);
     }
 
-    void Fail(Worker& /*worker*/, std::uint32_t index, int error)
+    // Why a folder failed, for the failure report.
+    void RecordError(std::uint32_t index, int error)
     {
         {
             std::lock_guard lock(snapshot_.errorsMutex_);
             snapshot_.errors_[index] = error;
         }
-        OrFlags(index, SnapshotNode::Failed);
-        Propagate(index, SnapshotNode::TreeIncomplete);
     }
 
     bool Reserve(std::uint32_t count, std::uint32_t& first)

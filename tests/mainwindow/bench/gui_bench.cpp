@@ -104,7 +104,8 @@ void MillionRows(hm::Form1& window, hm::fakes::FakeServices& fakes)
     const double before = ResidentBytes();
     std::vector<double> resident;
     std::vector<double> gaps;
-    for (int run = 0; run < 3; ++run) {
+    constexpr int kScans = 5;
+    for (int run = 0; run < kScans; ++run) {
         QElapsedTimer clock;
         QTimer ticker;
         ticker.setTimerType(Qt::PreciseTimer);
@@ -127,12 +128,15 @@ void MillionRows(hm::Form1& window, hm::fakes::FakeServices& fakes)
     const double rows = static_cast<double>(window.results().Count());
     std::printf("million_rows %.0f rows, %.1f MiB of path text\n", rows, textBytes / 1048576.0);
     Print("million_fill_max_gap", *std::max_element(gaps.begin(), gaps.end()),
-          "ms (target <= 50, longest event-loop wait while the list fills, worst of 3 scans)");
+          "ms (target <= 50, longest event-loop wait while the list fills, worst of 5 scans)");
+    // Taken after the last scan, when the process holds the most.
     std::printf("million_bytes_per_row %.1f bytes beyond the path text (target <= 100)\n",
-                (resident[0] - before - static_cast<double>(textBytes)) / rows);
-    std::printf("million_resident %.1f / %.1f / %.1f MiB after scans 1 / 2 / 3 (%.1f MiB before; "
-                "target: no growth)\n",
-                resident[0] / 1048576.0, resident[1] / 1048576.0, resident[2] / 1048576.0, before / 1048576.0);
+                (resident.back() - before - static_cast<double>(textBytes)) / rows);
+    std::printf("million_resident");
+    for (double r : resident)
+        std::printf(" %.1f", r / 1048576.0);
+    std::printf(" MiB after scans 1 to %d (%.1f MiB before); growth from scan 2 to %d: %.1f MiB (target: none)\n",
+                kScans, before / 1048576.0, kScans, (resident.back() - resident[1]) / 1048576.0);
 
     std::vector<double> check;
     std::vector<double> uncheck;
