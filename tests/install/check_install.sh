@@ -108,6 +108,10 @@ else
 fi
 
 # --- the installed desktop program, started through bin/ (offscreen)
+# The probe is copied beside the stage, where the other user below can read it
+# wherever the build tree is.
+cp -r "$plugins" "$work/plugins" && chmod -R a+rX "$work/plugins"
+plugins=$work/plugins
 probe_run() { # [user...] -> report on stdout
     env QT_QPA_PLATFORM=offscreen QT_PLUGIN_PATH="$plugins" QT_QPA_GENERIC_PLUGINS=hmstartupprobe \
         XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" HOME="$work/home" \
