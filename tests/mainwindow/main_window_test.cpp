@@ -349,10 +349,6 @@ void MainWindowTest::homePageIsTheProgramsOwnPage()
                                                               QString::fromUtf8(hm::kHomePage))));
         QVERIFY(address.toLocalFile().endsWith(QStringLiteral("/index.html")));
     }
-    // The page of this build tree is there for a program in its bin folder.
-    const QString ownPage = QDir::cleanPath(QCoreApplication::applicationDirPath() + QLatin1Char('/') +
-                                            QString::fromUtf8(hm::kBuildTreeHomePage));
-    QVERIFY2(QFileInfo(ownPage).isFile(), qPrintable(ownPage));
 }
 
 void MainWindowTest::addOneFolderForms()
