@@ -47,7 +47,7 @@ done
 [ -n "$(field Description | sed -n 2p)" ] || fail "no long description"
 
 if command -v lintian >/dev/null; then
-    lintian --fail-on error --no-tag-display-limit "$deb" >"$work/lintian.txt" 2>&1 || fail "lintian found errors"
+    lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$work/lintian.txt" 2>&1 || fail "lintian found errors or warnings"
     cat "$work/lintian.txt"
 else
     fail "lintian is not installed"
