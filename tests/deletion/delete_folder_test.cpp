@@ -341,6 +341,74 @@ TEST_F(DeleteToTrash, MountPointsAreNeverCrossedInEitherMode)
     }
 }
 
+// The machine's file system spelled the Windows way: "C:\" stands for one
+// folder of the test's tree, so the same removal runs on Windows paths here.
+class WindowsSpelledFileSystem final : public FileSystem {
+public:
+    explicit WindowsSpelledFileSystem(std::string root) : root_(std::move(root)) {}
+
+    PathStyle Style() const override { return PathStyle::Windows; }
+    int OpenFolder(const std::string& path, bool followLink, Handle& folder) override
+    {
+        if (path != "C:\\" && path != "\\\\server\\share\\")
+            return ENOENT;
+        opened.push_back(path);
+        return native_.OpenFolder(root_, followLink, folder);
+    }
+    int OpenSubfolder(Handle parent, std::string_view name, Handle& folder) override
+    {
+        return native_.OpenSubfolder(parent, name, folder);
+    }
+    int ListFolder(Handle folder, FolderEntryVisitor& visitor) override { return native_.ListFolder(folder, visitor); }
+    int Inspect(Handle folder, std::string_view name, EntryInfo& info) override
+    {
+        return native_.Inspect(folder, name, info);
+    }
+    void CloseFolder(Handle folder) override { native_.CloseFolder(folder); }
+    std::string DescribeError(int error) const override { return native_.DescribeError(error); }
+    int Identify(Handle folder, FolderIdentity& identity) override { return native_.Identify(folder, identity); }
+    int OpenParent(Handle folder, Handle& parent) override { return native_.OpenParent(folder, parent); }
+    int RemoveEmptySubfolder(Handle parent, std::string_view name) override
+    {
+        return native_.RemoveEmptySubfolder(parent, name);
+    }
+    FileRemoval RemoveZeroByteFile(Handle parent, std::string_view name) override
+    {
+        return native_.RemoveZeroByteFile(parent, name);
+    }
+
+    std::vector<std::string> opened;
+
+private:
+    FileSystem& native_ = NativeFileSystem();
+    std::string root_;
+};
+
+TEST_F(DeleteToTrash, WindowsPathsAreReachedFromTheirDriveOrShare)
+{
+    WindowsSpelledFileSystem windows(tree.Root());
+    context.fileSystem = &windows;
+    context.mode = DeleteMode::Directly;
+    tree.Folder("Data/Old/inner");
+    ticked.insert("C:\\Data\\Old\\inner");
+    EXPECT_TRUE(Delete("C:\\Data\\Old\\"));
+    EXPECT_FALSE(Exists(tree.Path("Data/Old")));
+    EXPECT_TRUE(Exists(tree.Path("Data")));
+
+    // A network path is no fully qualified name on the local machine.
+    tree.Folder("Data/Shared");
+    EXPECT_FALSE(Delete("\\\\server\\share\\Data\\Shared"));
+    EXPECT_EQ(error, NotFullyQualifiedText("\\\\server\\share\\Data\\Shared"));
+    EXPECT_TRUE(Exists(tree.Path("Data/Shared")));
+    EXPECT_EQ(windows.opened, std::vector<std::string>{"C:\\"});
+
+    tree.Folder("Data/kept/sub");
+    EXPECT_FALSE(Delete("C:\\Data\\kept"));
+    EXPECT_EQ(error, HoldsKeptText("C:\\Data\\kept", "C:\\Data\\kept\\sub"));
+    EXPECT_FALSE(Delete("C:\\"));
+    EXPECT_EQ(Kind("C:\\Data\\gone\\x"), DeleteOutcome::Kind::AlreadyGone);
+}
+
 // --- For good -----------------------------------------------------------------
 
 class DeleteDirectly : public DeleteToTrash {
