@@ -79,7 +79,7 @@ done
 scan=$usr/bin/hollowmere-scan
 check "scanner version" test "$("$scan" --version)" = "hollowmere-scan $version"
 mkdir -p "$work/tree/a/b" "$work/tree/kept" && echo data >"$work/tree/kept/file"
-out=$(XDG_CONFIG_HOME=$work/none "$scan" --defaults "$work/tree")
+out=$(XDG_CONFIG_HOME=$work/none "$scan" --defaults --skip-system=off "$work/tree")
 check "scanner lists the empty folders" test "$out" = "$(printf '%s\n%s' "$work/tree/a" "$work/tree/a/b")"
 # Every option the scanner's help names is in its manual page and completions.
 bash_completion=$usr/share/bash-completion/completions/hollowmere-scan
