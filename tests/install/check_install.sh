@@ -92,6 +92,17 @@ for option in $("$scan" --help | grep -oE '(^|[ ,])--?[a-z0-9][a-z0-9-]*' | tr -
         fail "fish completion lacks $option"
 done
 
+# ... and the page and the completions offer no option the scanner lacks.
+help_text=$("$scan" --help)
+documented=$(sed -n '/^OPTIONS/,/^[A-Z]/p' <<<"$scan_page" | grep -oE '^ {7}--?[a-z0-9][a-z0-9-]*(, --?[a-z0-9-]+)?' |
+    tr ',' '\n' | tr -d ' ' | sort -u)
+[ -n "$documented" ] || fail "no option found in the manual page"
+offered=$(sed -n "/compgen -W '--/,/-- \"\$cur\")/p" "$bash_completion" | grep -oE -- '(^|[ '\''])--?[a-z0-9][a-z0-9-]*' | tr -d " '" | sort -u)
+[ -n "$offered" ] || fail "no option found in the bash completion"
+for option in $documented $offered; do
+    grep -qE -- "(^|[ ,])$option([=, ]|$)" <<<"$help_text" || fail "$option is not an option of the scanner"
+done
+
 # --- bash completion, found where bash-completion looks for it
 if [ -f /usr/share/bash-completion/bash_completion ]; then
     got=$(XDG_DATA_DIRS=$usr/share bash --norc --noprofile -c '
