@@ -305,7 +305,7 @@ void Form1::PushButton6_Click()
     std::string candidate;
     h.Step(100, [&] {
         candidate = FolderCandidate(
-            services_.folderPicker->ChooseFolder(this, QString::fromLatin1(kSelectFolderPrompt)).toStdString(),
+            services_.folderPicker->ChooseFolder(this, QString::fromLatin1(kSelectFolderPrompt)),
             style);
     });
     bool cancelled = true;
@@ -402,12 +402,12 @@ void Form1::DrainFound(ScanCollector& collector, ScanProgress& progress)
         results_.Append(std::move(found));
     const std::string current = progress.CurrentPath();
     if (!current.empty())
-        rootsModel_->SetHeaderText(QString::fromLatin1(kSearchingPrefix) + ExactFromUtf8(current));
+        rootsModel_->SetHeaderText(QString::fromLatin1(kSearchingPrefix) + DisplayText(current));
 }
 
 void Form1::WalkRoot(const std::string& root, ScanCollector& collector, ScanProgress& progress)
 {
-    rootsModel_->SetHeaderText(QString::fromLatin1(kSearchingPrefix) + ExactFromUtf8(root));
+    rootsModel_->SetHeaderText(QString::fromLatin1(kSearchingPrefix) + DisplayText(root));
 
     QEventLoop loop;
     std::atomic<bool> finished{false};
