@@ -118,6 +118,7 @@ private slots:
     void optionsComeFromTheSettingsStore();
     void closingTheWindowEndsTheRunSilently();
     void runGoesOnBehindAModalDialog();
+    void resultsShowWhileTheWalkIsHeld();
 };
 
 void ScanRunTest::findsEmptyFoldersOfEveryRootChecked()
@@ -588,6 +589,41 @@ void ScanRunTest::runGoesOnBehindAModalDialog()
     QCOMPARE(f.fakes.messages.messages.size(), std::size_t(2));
     QVERIFY(f.fakes.messages.messages.at(0).text.contains(QStringLiteral("/missing")));
     QCOMPARE(f.fakes.messages.messages.at(1).text, QStringLiteral("Done."));
+}
+
+void ScanRunTest::resultsShowWhileTheWalkIsHeld()
+{
+    hm::fakes::TracingFileSystem fileSystem;
+    Fixture f(&fileSystem);
+    f.MakeFolders({"root/a/b", "root/m/n", "root/z/y"});
+    f.data.File("root/m/file", "x");
+    hm::fakes::ListingGate gate(f.Path("root/z"));
+    fileSystem.beforeListing = gate.Hook();
+    f.window->roots().Add(f.Path("root/"));
+
+    std::vector<std::string> shownWhileHeld;
+    bool held = false;
+    Poll poll([&] {
+        if (held || !gate.Held() || f.window->results().Count() < 3)
+            return;
+        held = true;
+        for (const auto& item : f.window->results().Items())
+            shownWhileHeld.push_back(item.text);
+        gate.Release();
+    });
+    // A broken run would wait for the gate for ever.
+    QTimer::singleShot(15000, [&] { gate.Release(); });
+
+    f.window->button(4)->click();
+
+    QVERIFY(held);
+    QCOMPARE(shownWhileHeld, (std::vector<std::string>{f.Path("root/a"), f.Path("root/a/b"), f.Path("root/m/n")}));
+    const auto items = f.window->results().Items();
+    std::vector<std::string> all;
+    for (const auto& item : items)
+        all.push_back(item.text);
+    QCOMPARE(all, (std::vector<std::string>{f.Path("root/a"), f.Path("root/a/b"), f.Path("root/m/n"),
+                                            f.Path("root/z"), f.Path("root/z/y")}));
 }
 
 QTEST_MAIN(ScanRunTest)
