@@ -1,5 +1,6 @@
 // Times the scan as the window runs it, against the engine alone, and the
-// whole-list commands on a long result list. Offscreen, with faked services.
+// whole-list commands on a long result list, then a million results.
+// Offscreen, with faked services.
 //
 //   QT_QPA_PLATFORM=offscreen gui_bench <tree> [runs]
 //
