@@ -178,6 +178,13 @@ if [ -w /proc/sys/vm/drop_caches ] && sync && { echo 3 >/proc/sys/vm/drop_caches
         ratio "scanner/fd -j16" "${cmed[scanner]}" "${cmed[fd16]}" 1 1
     fi
     if [ -n "$baseline" ]; then ratio "scanner/before" "${cmed[scanner]}" "${cmed[before]}" 1 1; fi
+    cold_pipes=""
+    for ((i = 1; i <= cold_runs; i++)); do
+        sync
+        echo 3 >/proc/sys/vm/drop_caches
+        cold_pipes+="$("$build/bin/first_line" "$scanner" --defaults "$tree" | awk '{printf "%.4f", $1 / $2}') "
+    done
+    ratio "cold firstline" "$(median_of "$cold_pipes")" 1 0.10 0
     sync
     echo 3 >/proc/sys/vm/drop_caches
     "run_scanner" # warm again for what follows
