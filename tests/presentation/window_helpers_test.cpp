@@ -122,6 +122,20 @@ private slots:
         CenterForm(nullptr);
     }
 
+    void centredByTheOuterSizeOnceTheFrameIsKnown()
+    {
+        // Centred before it is shown, as at start-up: the frame comes later.
+        QWidget window;
+        window.setFixedSize(200, 100);
+        CenterForm(&window);
+        window.show();
+        QTRY_VERIFY(window.frameGeometry().size() != window.geometry().size());
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        const QRect outer = window.frameGeometry();
+        QTRY_COMPARE(window.frameGeometry().topLeft(),
+                     screen.topLeft() + CenteredPosition(screen.size(), outer.size()));
+    }
+
     void buttonFaceGoesToFramesLabelsAndChoicesOnly()
     {
         QWidget dialog;
