@@ -105,7 +105,7 @@ void MillionRows(hm::Form1& window, hm::fakes::FakeServices& fakes)
     const double before = ResidentBytes();
     std::vector<double> resident;
     std::vector<double> gaps;
-    constexpr int kScans = 5;
+    constexpr int kScans = 8;
     for (int run = 0; run < kScans; ++run) {
         QElapsedTimer clock;
         QTimer ticker;
@@ -129,15 +129,21 @@ void MillionRows(hm::Form1& window, hm::fakes::FakeServices& fakes)
     const double rows = static_cast<double>(window.results().Count());
     std::printf("million_rows %.0f rows, %.1f MiB of path text\n", rows, textBytes / 1048576.0);
     Print("million_fill_max_gap", *std::max_element(gaps.begin(), gaps.end()),
-          "ms (target <= 50, longest event-loop wait while the list fills, worst of 5 scans)");
+          "ms (target <= 50, longest event-loop wait while the list fills, worst of 8 scans)");
     // Taken after the last scan, when the process holds the most.
     std::printf("million_bytes_per_row %.1f bytes beyond the path text (target <= 100)\n",
                 (resident.back() - before - static_cast<double>(textBytes)) / rows);
     std::printf("million_resident");
     for (double r : resident)
         std::printf(" %.1f", r / 1048576.0);
-    std::printf(" MiB after scans 1 to %d (%.1f MiB before); growth from scan 2 to %d: %.1f MiB (target: none)\n",
-                kScans, before / 1048576.0, kScans, (resident.back() - resident[1]) / 1048576.0);
+    // The heap's own ups and downs are a few MiB from scan to scan; growth
+    // shows as a later half that stands higher than the earlier one.
+    const auto half = resident.begin() + kScans / 2;
+    const double earlier = *std::max_element(resident.begin(), half);
+    const double later = *std::max_element(half, resident.end());
+    std::printf(" MiB after scans 1 to %d (%.1f MiB before); highest of the later half against the earlier: "
+                "%+.1f MiB (target: no growth)\n",
+                kScans, before / 1048576.0, (later - earlier) / 1048576.0);
 
     std::vector<double> check;
     std::vector<double> uncheck;
