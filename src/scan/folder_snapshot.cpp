@@ -396,21 +396,23 @@ private:
     // A read that took this long waited on the device, not on a processor.
     static constexpr auto kSlowRead = std::chrono::microseconds(500);
 
-    // Counts reads in runs of 16; a run of which a quarter waited on the
-    // device lets two more readers in.
+    // Counts reads in runs of 8: a run of which most waited on the device (a
+    // cold cache) lets every reader in at once, one of which a quarter did
+    // lets two more in.
     void NoteRead(Worker& worker, std::chrono::steady_clock::duration took)
     {
         if (took >= kSlowRead)
             ++worker.slowReads;
-        if (++worker.reads < 16)
+        if (++worker.reads < 8)
             return;
-        const bool slow = worker.slowReads >= 4;
+        const unsigned slow = worker.slowReads;
         worker.reads = worker.slowReads = 0;
-        if (!slow)
+        if (slow < 2)
             return;
         std::lock_guard lock(mutex_);
-        if (active_ < workers_.size()) {
-            active_ = std::min(static_cast<unsigned>(workers_.size()), active_ + 2);
+        const auto all = static_cast<unsigned>(workers_.size());
+        if (active_ < all) {
+            active_ = slow >= 5 ? all : std::min(all, active_ + 2);
             grow_.notify_all();
         }
     }
