@@ -13,6 +13,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace hm {
 namespace {
@@ -147,15 +148,36 @@ bool UnderWine()
 // (listings do show it). Where the handle ends up tells: it must be name
 // directly inside parent. Windows itself keeps the promise of the flag, so
 // the check costs nothing there.
+// The object manager's name of what a handle stands for. Wine's
+// GetFinalPathNameByHandleW fails past MAX_PATH; this doesn't.
+int ObjectName(HANDLE handle, std::u16string& out)
+{
+    std::vector<unsigned char> buffer(4096);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        ULONG needed = 0;
+        const NTSTATUS status = NtQueryObject(handle, ObjectNameInformation, buffer.data(),
+                                              static_cast<ULONG>(buffer.size()), &needed);
+        if (status >= 0) {
+            const auto* name = reinterpret_cast<const UNICODE_STRING*>(buffer.data());
+            out.assign(reinterpret_cast<const char16_t*>(name->Buffer), name->Length / sizeof(char16_t));
+            return 0;
+        }
+        if (needed <= buffer.size())
+            return ErrnoFromStatus(status);
+        buffer.resize(needed + 64);
+    }
+    return ENAMETOOLONG;
+}
+
 int CheckNotFollowed(HANDLE parent, HANDLE opened, std::u16string_view name)
 {
     if (!UnderWine())
         return 0;
     std::u16string expected;
     std::u16string actual;
-    if (const int error = FinalPath(parent, expected))
+    if (const int error = ObjectName(parent, expected))
         return error;
-    if (const int error = FinalPath(opened, actual))
+    if (const int error = ObjectName(opened, actual))
         return error;
     if (expected.empty() || expected.back() != u'\\')
         expected += u'\\';
