@@ -111,6 +111,9 @@ awk -v kib="$peak_kib" -v fixed="$fixed_kib" -v n="$folder_count" 'BEGIN {
     printf "             of which %.1f MiB is the program itself (--version)\n", fixed / 1024
 }'
 
+# A 10,000-name ignore list against the default one.
+"$here/ignore_list.sh" "$build" "$tree" "$runs" || echo "  ignore_list.sh failed"
+
 # The result itself, against a reference computed independently.
 result="$out/scanner-result.txt"
 "$scanner" --defaults "$tree" >"$result" || true
@@ -129,4 +132,12 @@ for gui in "$here"/gui_*.sh; do
         [ $status -eq 0 ] || echo "  $(basename "$gui") failed with status $status"
     fi
 done
+# Removal figures: for good and to the trash, against find -delete and gio trash.
+echo
+echo "# Removal figures: removal.sh"
+if [ $quick -eq 1 ]; then
+    "$here/removal.sh" "$build" 2000 1 || echo "  removal.sh failed with status $?"
+else
+    "$here/removal.sh" "$build" || echo "  removal.sh failed with status $?"
+fi
 exit $verdict

@@ -37,6 +37,13 @@ int main(int argc, char* argv[])
     services.random = &random;
     services.trash = &trash;
 
+    // A settings file that is a FIFO or a device is never opened: say so once,
+    // and run on the defaults without writing anything.
+    if (const std::string problem = settings.Problem(); !problem.empty())
+        messages.Inform(nullptr, QStringLiteral("Hollowmere"),
+                        QString::fromLocal8Bit(problem) +
+                            QStringLiteral("; the settings are neither read nor saved in this run."));
+
     hm::Form1 window(services);
     window.Form_Load();
     window.show();

@@ -18,4 +18,9 @@ TrashService::Result GioTrashService::MoveToTrash(const std::string& path)
     return result;
 }
 
+std::unique_ptr<TrashService> UserTrash()
+{
+    return std::make_unique<GioTrashService>();
+}
+
 } // namespace hm

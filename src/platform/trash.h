@@ -2,6 +2,7 @@
 
 #include "platform/filesystem.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -44,6 +45,9 @@ public:
         return false;
     }
 };
+
+// The user's own trash on this system.
+std::unique_ptr<TrashService> UserTrash();
 
 // The freedesktop.org trash through GIO's g_file_trash. It follows
 // $XDG_DATA_HOME, so tests can point it at a temporary folder.

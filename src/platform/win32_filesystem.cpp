@@ -200,7 +200,7 @@ public:
     {
         folder = kNoHandle;
         std::u16string wide;
-        if (const int error = LongPath(path, wide))
+        if (const int error = Win32LongPath(path, wide))
             return error;
         DWORD flags = FILE_FLAG_BACKUP_SEMANTICS;
         if (!followLink)
@@ -222,6 +222,39 @@ public:
                 return error;
         }
         folder = Wrap(handle.release());
+        return 0;
+    }
+
+    int CanonicalFolderPath(Handle folder, const std::string& path, std::string& canonical) override
+    {
+        canonical.clear();
+        // Where the handle really ends, links and junctions on the way
+        // followed; the text's full path where the system can't tell (Wine
+        // past MAX_PATH), and then only if it names the same folder.
+        std::u16string final;
+        if (FinalPath(Native(folder), final) == 0) {
+            canonical = Utf16ToWtf8(ShortForm(final));
+            return 0;
+        }
+        std::u16string full;
+        if (const int error = Win32LongPath(path, full))
+            return error;
+        Owned again(CreateFileW(reinterpret_cast<const wchar_t*>(full.c_str()), FILE_READ_ATTRIBUTES, kShareAll,
+                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        if (again.get() == INVALID_HANDLE_VALUE)
+            return ErrnoFromWin32(GetLastError());
+        BY_HANDLE_FILE_INFORMATION opened;
+        BY_HANDLE_FILE_INFORMATION named;
+        if (const int error = Basics(Native(folder), opened))
+            return error;
+        if (const int error = Basics(again.get(), named))
+            return error;
+        if (opened.dwVolumeSerialNumber != named.dwVolumeSerialNumber ||
+            opened.nFileIndexHigh != named.nFileIndexHigh || opened.nFileIndexLow != named.nFileIndexLow)
+            return ENOENT; // the text names another folder by now
+        while (full.size() > 1 && full.back() == u'\\' && !IsLongRoot(full))
+            full.pop_back();
+        canonical = Utf16ToWtf8(ShortForm(full));
         return 0;
     }
 
@@ -444,43 +477,6 @@ private:
         return 0;
     }
 
-    // path in its long form: made absolute by GetFullPathNameW (which also
-    // turns / into \), then prefixed with \\?\ or \\?\UNC\.
-    static int LongPath(const std::string& path, std::u16string& out)
-    {
-        if (path.empty())
-            return ENOENT;
-        std::optional<std::u16string> wide = Wtf8ToUtf16(path);
-        if (!wide)
-            return EILSEQ;
-        if (wide->find(u'\0') != std::u16string::npos)
-            return EINVAL;
-        if (wide->rfind(u"\\\\?\\", 0) == 0) {
-            out = std::move(*wide);
-            return 0;
-        }
-        const auto* in = reinterpret_cast<const wchar_t*>(wide->c_str());
-        std::u16string full(MAX_PATH, u'\0');
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            const DWORD length = GetFullPathNameW(in, static_cast<DWORD>(full.size()),
-                                                  reinterpret_cast<wchar_t*>(full.data()), nullptr);
-            if (length == 0)
-                return ErrnoFromWin32(GetLastError());
-            if (length < full.size()) {
-                full.resize(length);
-                break;
-            }
-            full.assign(length, u'\0');
-        }
-        if (full.rfind(u"\\\\?\\", 0) == 0 || full.rfind(u"\\\\.\\", 0) == 0)
-            out = full;
-        else if (full.rfind(u"\\\\", 0) == 0)
-            out = u"\\\\?\\UNC\\" + full.substr(2);
-        else
-            out = u"\\\\?\\" + full;
-        return 0;
-    }
-
     // For a folder opened by path: the handle must be the last name of the
     // path inside the folder the rest of the path leads to.
     static int CheckNotFollowedByPath(const std::u16string& longPath, HANDLE opened)
@@ -499,6 +495,16 @@ private:
         if (parent.get() == INVALID_HANDLE_VALUE)
             return ErrnoFromWin32(GetLastError());
         return CheckNotFollowed(parent.get(), opened, std::u16string_view(path).substr(cut + 1));
+    }
+
+    // "\\?\C:\x" as a user writes it, "C:\x"; "\\?\UNC\server\share" as "\\server\share".
+    static std::u16string ShortForm(const std::u16string& path)
+    {
+        if (path.rfind(u"\\\\?\\UNC\\", 0) == 0)
+            return u"\\\\" + path.substr(8);
+        if (path.rfind(u"\\\\?\\", 0) == 0 && path.size() >= 6 && path[5] == u':')
+            return path.substr(4);
+        return path;
     }
 
     // "\\?\C:\" or "\\?\UNC\server\share\": the top of a volume.
@@ -526,6 +532,43 @@ private:
 };
 
 } // namespace
+
+// path in its long form: made absolute by GetFullPathNameW (which also
+// turns / into \), then prefixed with \\?\ or \\?\UNC\.
+int Win32LongPath(const std::string& path, std::u16string& out)
+{
+    if (path.empty())
+        return ENOENT;
+    std::optional<std::u16string> wide = Wtf8ToUtf16(path);
+    if (!wide)
+        return EILSEQ;
+    if (wide->find(u'\0') != std::u16string::npos)
+        return EINVAL;
+    if (wide->rfind(u"\\\\?\\", 0) == 0) {
+        out = std::move(*wide);
+        return 0;
+    }
+    const auto* in = reinterpret_cast<const wchar_t*>(wide->c_str());
+    std::u16string full(MAX_PATH, u'\0');
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const DWORD length = GetFullPathNameW(in, static_cast<DWORD>(full.size()),
+                                              reinterpret_cast<wchar_t*>(full.data()), nullptr);
+        if (length == 0)
+            return ErrnoFromWin32(GetLastError());
+        if (length < full.size()) {
+            full.resize(length);
+            break;
+        }
+        full.assign(length, u'\0');
+    }
+    if (full.rfind(u"\\\\?\\", 0) == 0 || full.rfind(u"\\\\.\\", 0) == 0)
+        out = full;
+    else if (full.rfind(u"\\\\", 0) == 0)
+        out = u"\\\\?\\UNC\\" + full.substr(2);
+    else
+        out = u"\\\\?\\" + full;
+    return 0;
+}
 
 FileSystem& NativeFileSystem()
 {

@@ -171,13 +171,30 @@ bool IsSystemFolder(std::string_view path, PathStyle style, std::string_view win
     return ContainsIgnoringCase(path, windowsFolder) || ContainsIgnoringCase(path, systemFolder);
 }
 
-bool IsIgnoredFolderName(std::string_view name, const std::vector<std::string>& names)
+IgnoredNames::IgnoredNames(const std::vector<std::string>& names)
 {
-    for (const std::string& ignored : names) {
-        if (!ignored.empty() && EqualsIgnoringCase(name, ignored))
-            return true;
+    folded_.reserve(names.size());
+    for (const std::string& name : names) {
+        if (!name.empty())
+            folded_.insert(FoldAll(name));
     }
-    return false;
+}
+
+bool IgnoredNames::Contains(std::string_view name) const
+{
+    if (folded_.empty() || name.empty())
+        return false;
+    // Reused per thread: the lookup runs once per folder judged.
+    thread_local std::u32string folded;
+    folded.clear();
+    for (std::size_t i = 0; i < name.size();)
+        folded.push_back(NextFolded(name, i));
+    return folded_.contains(folded);
+}
+
+bool IsIgnoredFolderName(std::string_view name, const IgnoredNames& names)
+{
+    return names.Contains(name);
 }
 
 int CompareIgnoringCase(std::string_view a, std::string_view b)

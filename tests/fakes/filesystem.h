@@ -50,6 +50,11 @@ public:
         return Open(path, folder, [&] { return inner_.OpenFolder(given, followLink, folder); });
     }
 
+    int CanonicalFolderPath(Handle folder, const std::string& path, std::string& canonical) override
+    {
+        return inner_.CanonicalFolderPath(folder, path, canonical);
+    }
+
     int OpenSubfolder(Handle parent, std::string_view name, Handle& folder) override
     {
         std::string path = PathOf(parent);

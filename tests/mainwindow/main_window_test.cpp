@@ -299,8 +299,7 @@ void MainWindowTest::homePageOpensOnlyForSeven()
 void MainWindowTest::addOneFolderForms()
 {
     Fixture f;
-    f.fakes.folderPicker.answers = {QStringLiteral("/x/y"), QStringLiteral("/"), QStringLiteral("/x/y"),
-                                    QStringLiteral("/a b/c")};
+    f.fakes.folderPicker.answers = {"/x/y", "/", "/x/y", "/a b/c"};
     for (int i = 0; i < 4; ++i)
         f.window->button(6)->click();
     QCOMPARE(Texts(f.window->roots()), (std::vector<std::string>{"/x/y/", "/", "/x/y/", "/a b/c/"}));
@@ -316,7 +315,7 @@ void MainWindowTest::addOneFolderCancelChangesNothing()
 {
     Fixture f;
     f.window->roots().Add("/kept/");
-    f.fakes.folderPicker.answers = {QString()};
+    f.fakes.folderPicker.answers = {std::string()};
     f.window->button(6)->click();
     QCOMPARE(Texts(f.window->roots()), (std::vector<std::string>{"/kept/"}));
     QCOMPARE(f.fakes.folderPicker.prompts.size(), 1);

@@ -1,6 +1,7 @@
 // The Win32 file system on a real tree (under Wine in CI).
 
 #include "platform/filesystem.h"
+#include "platform/win32_trash.h"
 
 #include "fakes/temp_tree.h"
 #include "platform/wtf8.h"
@@ -43,6 +44,14 @@ public:
     }
     std::map<std::string, Seen> seen;
 };
+
+bool EqualsWithoutCase(const std::string& a, const std::string& b)
+{
+    const std::wstring x = Wide(a);
+    const std::wstring y = Wide(b);
+    return CompareStringOrdinal(x.c_str(), static_cast<int>(x.size()), y.c_str(), static_cast<int>(y.size()), TRUE) ==
+           CSTR_EQUAL;
+}
 
 std::map<std::string, Seen> List(const std::string& path)
 {
@@ -259,6 +268,22 @@ TEST(Win32FileSystemTest, IdentityAndParent)
     fs.CloseFolder(top);
 }
 
+TEST(Win32FileSystemTest, CanonicalRootsAreFullPathsWithoutTheLongPrefix)
+{
+    TempTree tree;
+    tree.Folder("data/a");
+    FileSystem& fs = NativeFileSystem();
+    std::string canonical;
+    for (const std::string& given : {tree.Path("data"), tree.Root() + "/data/", tree.Path("data/a/..") + "\\",
+                                     tree.Root() + "\\.\\data"}) {
+        FileSystem::Handle folder = FileSystem::kNoHandle;
+        ASSERT_EQ(fs.OpenFolder(given, true, folder), 0) << given;
+        ASSERT_EQ(fs.CanonicalFolderPath(folder, given, canonical), 0) << given;
+        fs.CloseFolder(folder);
+        EXPECT_TRUE(EqualsWithoutCase(canonical, tree.Path("data"))) << given << " gave " << canonical;
+    }
+}
+
 TEST(Win32FileSystemTest, SystemFoldersComeFromTheSystem)
 {
     wchar_t windows[MAX_PATH];
@@ -269,6 +294,28 @@ TEST(Win32FileSystemTest, SystemFoldersComeFromTheSystem)
     EXPECT_EQ(fs.WindowsFolder(), Utf16ToWtf8(reinterpret_cast<const char16_t*>(windows)));
     EXPECT_EQ(fs.SystemFolder(), Utf16ToWtf8(reinterpret_cast<const char16_t*>(system)));
     EXPECT_NE(fs.SystemFolder().find(fs.WindowsFolder()), std::string::npos);
+}
+
+TEST(Win32RecycleBinTest, WhatTheRecycleBinCantTakeStays)
+{
+    TempTree tree;
+    tree.File("folder/inner/file", "keep me");
+    const TrashService::Result result = Win32RecycleBin().MoveToTrash(tree.Path("folder"));
+    if (testing::UnderWine()) {
+        // Wine's IFileOperation does nothing (E_NOTIMPL): nothing may be
+        // deleted instead.
+        EXPECT_FALSE(result.moved);
+        EXPECT_NE(result.reason.find("0x80004001"), std::string::npos) << result.reason;
+    }
+    if (!result.moved) {
+        EXPECT_FALSE(result.reason.empty());
+        EXPECT_EQ(testing::ReadFile(tree.Path("folder/inner/file")), "keep me");
+    } else {
+        EXPECT_FALSE(testing::Exists(tree.Path("folder")));
+    }
+    const TrashService::Result missing = Win32RecycleBin().MoveToTrash(tree.Path("missing"));
+    EXPECT_FALSE(missing.moved);
+    EXPECT_FALSE(missing.reason.empty());
 }
 
 } // namespace

@@ -4,12 +4,14 @@
 #include "platform/filesystem.h"
 #include "scan/scan_listener.h"
 #include "settings/memory_settings_store.h"
+#include "fakes/mounts.h"
 #include "fakes/temp_tree.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <random>
 
@@ -115,6 +117,38 @@ TEST(ScanEngineTest, ChainOfEmptyFoldersIsListedParentFirst)
     tree.Folder("D");
     const Outcome outcome = Scan(tree);
     EXPECT_THAT(outcome.found, ElementsAre("A", "A/B", "A/B/C", "D"));
+    EXPECT_THAT(outcome.failures, IsEmpty());
+}
+
+TEST(ScanEngineTest, MountPointsAndTheFoldersAboveThemAreNeverListed)
+{
+    TempTree tree;
+    TempTree mounted;
+    mounted.Folder("inside/empty");
+    tree.Folder("A/B/m");
+    tree.Folder("A/C");
+    const auto bind = testing::ScopedMount::Bind(mounted.Root(), tree.Path("A/B/m"));
+    if (!bind.Mounted())
+        GTEST_SKIP() << bind.Why();
+    // A bind mount shares the device number: only the mount itself tells.
+    const Outcome outcome = Scan(tree);
+    EXPECT_THAT(outcome.found, ElementsAre("A/B/m/inside", "A/B/m/inside/empty", "A/C"));
+    EXPECT_THAT(outcome.failures, IsEmpty());
+}
+
+TEST(ScanEngineTest, KernelFileSystemsAreNotEntered)
+{
+    TempTree tree;
+    tree.Folder("A/proc");
+    tree.Folder("A/sys");
+    tree.Folder("B");
+    auto proc = testing::ScopedMount::OfType("proc", tree.Path("A/proc"));
+    auto sys = testing::ScopedMount::OfType("sysfs", tree.Path("A/sys"));
+    if (!proc.Mounted() || !sys.Mounted())
+        GTEST_SKIP() << proc.Why();
+    // Their zero-byte files would otherwise make hundreds of "empty" folders.
+    const Outcome outcome = Scan(tree);
+    EXPECT_THAT(outcome.found, ElementsAre("B"));
     EXPECT_THAT(outcome.failures, IsEmpty());
 }
 
@@ -274,6 +308,148 @@ TEST(ScanEngineTest, WindowsStylePathsAndSystemFolders)
     EXPECT_THAT(all.found, ElementsAre(tree.Root() + "\\Data", tree.Root() + "\\Windows",
                                        tree.Root() + "\\Windows\\Temp", tree.Root() + "\\Windows\\Temp\\x",
                                        tree.Root() + "\\windows.old", tree.Root() + "\\windows.old\\y"));
+}
+
+// A stored list of 10,000 names, read through the store, keeps out the
+// folder named by its last line; a change of the store takes effect.
+TEST(ScanEngineTest, LongIgnoreListFromTheStore)
+{
+    TempTree tree;
+    tree.Folder("keep");
+    tree.Folder("LAST one");
+    std::string text;
+    for (int i = 0; i < 9999; ++i)
+        text += "n" + std::to_string(i) + "\r\n";
+    text += "last ONE";
+    MemorySettingsStore store;
+    SaveSetting(store, "Text1", text);
+    EXPECT_THAT(ScanFromStore(tree.Root(), store, 2).found, ElementsAre(tree.Path("keep")));
+    SaveSetting(store, "Text1", "keep");
+    EXPECT_THAT(ScanFromStore(tree.Root(), store, 2).found, ElementsAre(tree.Path("LAST one")));
+}
+
+// The machine's file system with one private tree standing in for "/": a
+// folder's canonical path is its real one with the tree's root cut off, so
+// the tree's "usr" is /usr to the rules. The roots are still written as
+// real paths; only where they lead counts.
+class RerootedFileSystem final : public fakes::TracingFileSystem {
+public:
+    explicit RerootedFileSystem(std::string top) : top_(std::move(top)) {}
+    int CanonicalFolderPath(Handle folder, const std::string& path, std::string& canonical) override
+    {
+        if (const int error = TracingFileSystem::CanonicalFolderPath(folder, path, canonical))
+            return error;
+        if (canonical.rfind(top_, 0) != 0)
+            return EXDEV;
+        canonical.erase(0, top_.size());
+        if (canonical.empty())
+            canonical = "/";
+        return 0;
+    }
+
+private:
+    std::string top_;
+};
+
+#ifndef _WIN32 // POSIX path forms; the Win32 file system has its own test of canonical roots
+// Whether the scan sees "//usr", "/x/../usr", "./usr", a relative root or a
+// link to /usr for what it is: with the system rule on, nothing below it is
+// listed, and with it off the results are clean, full paths.
+TEST(ScanEngineTest, RootsAreJudgedWhereTheyReallyLie)
+{
+    TempTree tree;
+    tree.Folder("usr/share/empty");
+    tree.Folder("usr/local");
+    tree.Folder("home/ann");
+    tree.Link("home/ann/tools", "../../usr");
+    RerootedFileSystem fs(tree.Root());
+
+    const std::string previous = std::filesystem::current_path();
+    std::filesystem::current_path(tree.Path("home"));
+    const std::vector<std::string> roots{
+        "/" + tree.Path("usr"),
+        tree.Path("home/../usr"),
+        tree.Path("./usr/"),
+        tree.Path("usr") + "//./",
+        "../usr",
+        "./ann/tools",
+        tree.Path("home/ann/tools"),
+        tree.Path("home/ann/tools/"),
+    };
+    for (const std::string& root : roots) {
+        ScanOptionsSource skip(Options(true, true));
+        ScanEngine skipping(fs, skip, 2);
+        Recorder skipped;
+        const std::atomic<bool> stop{false};
+        skipping.SearchEmptyFoldersinFolder(root, skipped, stop);
+        EXPECT_THAT(skipped.found, IsEmpty()) << root;
+        EXPECT_THAT(skipped.failures, IsEmpty()) << root;
+
+        ScanOptionsSource all(Options(true, false));
+        ScanEngine listing(fs, all, 2);
+        Recorder listed;
+        listing.SearchEmptyFoldersinFolder(root, listed, stop);
+        EXPECT_THAT(listed.found, ElementsAre("/usr/local", "/usr/share", "/usr/share/empty")) << root;
+    }
+    std::filesystem::current_path(previous);
+
+    // A root that only looks like a system tree is walked as what it is.
+    ScanOptionsSource skip(Options(true, true));
+    ScanEngine engine(fs, skip, 2);
+    Recorder home;
+    const std::atomic<bool> stop{false};
+    engine.SearchEmptyFoldersinFolder(tree.Path("usr/../home"), home, stop);
+    EXPECT_THAT(home.found, IsEmpty()); // ann holds a link, which counts as a file
+    tree.Folder("home/bob");
+    Recorder bob;
+    engine.SearchEmptyFoldersinFolder(tree.Path("usr/../home"), bob, stop);
+    EXPECT_THAT(bob.found, ElementsAre("/home/bob"));
+}
+
+// On the machine's own file system: results begin with the root's real,
+// absolute path, and the progress shows it too.
+TEST(ScanEngineTest, ResultsBeginWithTheRootsCanonicalPath)
+{
+    TempTree tree;
+    tree.Folder("data/a/b");
+    tree.Folder("side");
+    tree.Link("link", "data");
+    const std::string previous = std::filesystem::current_path();
+    std::filesystem::current_path(tree.Root());
+    const std::vector<std::string> roots{"data", "./data", "side/../data/", "link", "./link/."};
+    for (const std::string& root : roots) {
+        ScanOptionsSource source(Options());
+        ScanEngine engine(NativeFileSystem(), source, 2);
+        Recorder recorder;
+        ScanProgress progress;
+        const std::atomic<bool> stop{false};
+        engine.SearchEmptyFoldersinFolder(root, recorder, stop, &progress);
+        EXPECT_THAT(recorder.found, ElementsAre(tree.Path("data/a"), tree.Path("data/a/b"))) << root;
+        EXPECT_EQ(progress.CurrentPath().rfind(tree.Path("data"), 0), 0u) << progress.CurrentPath();
+    }
+    std::filesystem::current_path(previous);
+    const Outcome outcome = Scan(tree, {"/" + tree.Path("side//../data//a")});
+    EXPECT_THAT(outcome.found, ElementsAre("data/a/b"));
+}
+#endif
+
+// A root the file system can't place is refused under the name it was given,
+// rather than walked under a name that is not where its folders are.
+TEST(ScanEngineTest, RootWithoutACanonicalPathIsAFailure)
+{
+    TempTree tree;
+    tree.Folder("a/empty");
+    RerootedFileSystem elsewhere("/no/such/top");
+    ScanOptionsSource source(Options());
+    ScanEngine engine(elsewhere, source, 2);
+    Recorder recorder;
+    const std::atomic<bool> stop{false};
+    engine.SearchEmptyFoldersinFolder(tree.Path("a"), recorder, stop);
+    EXPECT_THAT(recorder.found, IsEmpty());
+    ASSERT_EQ(recorder.failures.size(), 1u);
+    EXPECT_EQ(recorder.failures[0].path, tree.Path("a"));
+    EXPECT_EQ(recorder.failures[0].step, kStepOpenRoot);
+    EXPECT_EQ(elsewhere.OpenNow(), 0u);
 }
 
 TEST(ScanEngineTest, RootThatCannotBeOpenedIsReportedAndNextRootGoesOn)

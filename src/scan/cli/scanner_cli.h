@@ -17,14 +17,15 @@ namespace hm {
 
 class FileSystem;
 class SettingsStore;
+class TrashService;
 
 namespace cli {
 
 inline constexpr std::string_view kProgramName = "hollowmere-scan";
 
 // Exit statuses.
-inline constexpr int kExitOk = 0;         // every folder could be read
-inline constexpr int kExitSomeFailed = 1; // some folders could not be read
+inline constexpr int kExitOk = 0;         // every folder could be read (and, removing, every one found went)
+inline constexpr int kExitSomeFailed = 1; // some folders could not be read, or some stayed
 inline constexpr int kExitUsage = 2;      // bad usage, or a root that is not a readable folder
 
 struct ScannerCommand {
@@ -38,6 +39,8 @@ struct ScannerCommand {
     std::optional<bool> ignoreHidden; // --ignore-hidden
     std::optional<std::string> ignoreNamesFile;
     bool nullTerminated = false; // -0 / --null
+    enum class Removal { None, Trash, Delete };
+    Removal removal = Removal::None; // --trash / --delete: remove what was found
     std::vector<std::string> roots;
 };
 
@@ -45,15 +48,16 @@ struct ScannerCommand {
 // back as Action::BadUsage with a message.
 ScannerCommand ParseScannerArguments(const std::vector<std::string>& args);
 
-// The lines of an ignore-names file: split at LF, one trailing CR removed per
-// line, empty lines dropped. Other blanks are kept, as in the settings dialog.
+// The lines of an ignore-names file: a leading UTF-8 byte-order mark dropped,
+// split at LF, one trailing CR removed per line, empty lines dropped. Other blanks are kept, as in the settings dialog.
 std::vector<std::string> SplitNameLines(std::string_view text);
 
-// Reads a whole file; nothing and a reason when it can't be read.
+// Reads a whole regular file of at most 256 MiB; nothing and a reason when it
+// can't be read. A FIFO or a device is refused at once, without being read.
 std::optional<std::string> ReadWholeFile(const std::string& path, std::string& error);
 
-// Whether a root can be scanned: it must exist, be a folder (not a link to
-// one) and be readable. Empty when it can; otherwise the message to print.
+// Whether a root can be scanned: it must exist, be a folder or a link to
+// one, and be readable. Empty when it can; otherwise the message to print.
 std::string CheckRoot(const std::string& root);
 
 // The options after the store (unless --defaults) and the overrides.
@@ -71,9 +75,11 @@ struct ScannerIo {
     bool showProgress = false; // a live line on err, for a terminal
 };
 
-// Runs the whole command and returns the exit status.
+// Runs the whole command and returns the exit status. trashFactory is called
+// only for --trash; a null result means no trash is available.
 int RunScanner(const std::vector<std::string>& args, FileSystem& fileSystem,
-               const std::function<std::unique_ptr<SettingsStore>()>& storeFactory, const ScannerIo& io);
+               const std::function<std::unique_ptr<SettingsStore>()>& storeFactory, const ScannerIo& io,
+               const std::function<std::unique_ptr<TrashService>()>& trashFactory = {});
 
 } // namespace cli
 } // namespace hm

@@ -1,6 +1,8 @@
 #include "scan/cli/scanner_cli.h"
 
 #include "fakes/filesystem.h"
+#include "fakes/watchdog.h"
+#include "platform/regular_file.h"
 #include "platform/filesystem.h"
 #include "settings/memory_settings_store.h"
 #include "standard_tree.h"
@@ -11,6 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace hm::cli {
 namespace {
@@ -20,6 +24,8 @@ using Names = std::vector<std::string>;
 using hm::testing::MakeStandardTree;
 using hm::testing::StandardResult;
 using hm::testing::TempTree;
+using hm::testing::ChildEnd;
+using hm::testing::RunWithin;
 
 // A stream in memory that a test reads back after the run.
 class MemoryStream {
@@ -161,6 +167,8 @@ TEST(SplitNameLines, LinesOfAFile)
     // Only one CR at the end of a line goes; a CR inside a name stays.
     EXPECT_EQ(SplitNameLines("a\r\r\nb\rc"), (Names{"a\r", "b\rc"}));
     EXPECT_TRUE(SplitNameLines("").empty());
+    // A byte-order mark in front is not part of the first name; elsewhere it is.
+    EXPECT_EQ(SplitNameLines("\xEF\xBB\xBFTemp\n\xEF\xBB\xBFx"), (Names{"Temp", "\xEF\xBB\xBFx"}));
 }
 
 TEST(ReadWholeFile, ReadsBytesAndSaysWhyNot)
@@ -177,9 +185,37 @@ TEST(ReadWholeFile, ReadsBytesAndSaysWhyNot)
     EXPECT_FALSE(error.empty());
 }
 
+// A FIFO with no writer and an endless device are refused at once, by what
+// they are, not read.
+TEST(ReadWholeFile, RefusesWhatIsNotARegularFile)
+{
+    TempTree tree;
+    ASSERT_EQ(::mkfifo(tree.Path("fifo").c_str(), 0600), 0);
+    for (const std::string& path : {tree.Path("fifo"), std::string("/dev/zero")}) {
+        const auto refused = [&] {
+            std::string error;
+            return !ReadWholeFile(path, error).has_value() &&
+                   error == "'" + path + "' is not a regular file";
+        };
+        EXPECT_EQ(RunWithin(std::chrono::seconds(1), refused), ChildEnd::Passed) << path;
+    }
+}
+
+TEST(ReadWholeFile, RefusesAFileOverTheBound)
+{
+    TempTree tree;
+    const std::string big = tree.File("big");
+    ASSERT_EQ(::truncate(big.c_str(), static_cast<off_t>(kMaxListFileBytes) + 1), 0);
+    std::string error;
+    EXPECT_FALSE(ReadWholeFile(big, error).has_value());
+    EXPECT_EQ(error, "'" + big + "' is larger than 256 MiB; it is not read");
+    ASSERT_EQ(::truncate(big.c_str(), 3), 0);
+    EXPECT_TRUE(ReadWholeFile(big, error).has_value());
+}
+
 // --- roots --------------------------------------------------------------------
 
-TEST(CheckRoot, OnlyRealReadableFolders)
+TEST(CheckRoot, FoldersAndLinksToThem)
 {
     TempTree tree;
     tree.Folder("dir");
@@ -191,11 +227,9 @@ TEST(CheckRoot, OnlyRealReadableFolders)
     EXPECT_EQ(CheckRoot("/"), "");
     EXPECT_NE(CheckRoot(tree.Path("file")).find("not a folder"), std::string::npos);
     EXPECT_NE(CheckRoot(tree.Path("missing")).find(std::strerror(ENOENT)), std::string::npos);
-    EXPECT_NE(CheckRoot(tree.Path("link")).find("symbolic link"), std::string::npos);
-    // The trailing slash must not make the link look like the folder.
-    EXPECT_NE(CheckRoot(tree.Path("link/")).find("symbolic link"), std::string::npos);
-    EXPECT_NE(CheckRoot(tree.Path("link//")).find("symbolic link"), std::string::npos);
-    EXPECT_NE(CheckRoot(tree.Path("dangling")).find("symbolic link"), std::string::npos);
+    EXPECT_EQ(CheckRoot(tree.Path("link")), "");
+    EXPECT_EQ(CheckRoot(tree.Path("link//")), "");
+    EXPECT_NE(CheckRoot(tree.Path("dangling")).find(std::strerror(ENOENT)), std::string::npos);
     EXPECT_NE(CheckRoot(""), "");
 }
 
