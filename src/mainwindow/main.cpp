@@ -14,6 +14,9 @@
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    // The desktop entry's id: under Wayland the window is matched to its entry
+    // (and so to its icon and name in the launcher) by this.
+    QGuiApplication::setDesktopFileName(QStringLiteral(HOLLOWMERE_APP_ID));
     // Arial where the system has it, else its metric twin, so the designed
     // captions fit their buttons.
     QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));

@@ -271,7 +271,7 @@ void Form1::ShowHomePageAtRandom()
     const double r = services_.random->Draw();
     const int k = static_cast<int>(std::floor(r * 100.0)) + 1;
     if (k == 7)
-        services_.browser->Open(QUrl(QString::fromLatin1(kHomePage)));
+        services_.browser->Open(HomePageAddress(programFolder_));
 }
 
 void Form1::CreateSampleFolders()
@@ -284,6 +284,16 @@ void Form1::CreateSampleFolders()
         if (!QFileInfo(path).isDir())
             QDir().mkdir(path);
     }
+}
+
+QUrl HomePageAddress(const QString& programFolder)
+{
+    const QDir folder(programFolder);
+    const QString installed = QDir::cleanPath(folder.absoluteFilePath(QString::fromUtf8(kHomePage)));
+    const QString buildTree = QDir::cleanPath(folder.absoluteFilePath(QString::fromUtf8(kBuildTreeHomePage)));
+    if (!QFileInfo(installed).isFile() && QFileInfo(buildTree).isFile())
+        return QUrl::fromLocalFile(buildTree);
+    return QUrl::fromLocalFile(installed);
 }
 
 // ---------------------------------------------------------- folders to scan

@@ -78,7 +78,10 @@ QSettings* QtSettingsStore::For(std::string_view app) const
     stamp_ = now;
     if (now.exists && !now.regular) {
         // QSettings would open it and wait for a writer, or read without end.
-        problem_ = "'" + QFile::encodeName(file).toStdString() + "' is not a regular file";
+        const QByteArray name = QFile::encodeName(file);
+        problem_.assign(1, '\'');
+        problem_.append(name.constData(), static_cast<std::size_t>(name.size()));
+        problem_.append("' is not a regular file");
         // Kept, not deleted: this may be another thread than the one that
         // made it, and Qt may still have an event posted to it.
         if (settings_)

@@ -318,8 +318,10 @@ TEST(ScanEngineTest, LongIgnoreListFromTheStore)
     tree.Folder("keep");
     tree.Folder("LAST one");
     std::string text;
-    for (int i = 0; i < 9999; ++i)
-        text += "n" + std::to_string(i) + "\r\n";
+    for (int i = 0; i < 9999; ++i) {
+        text += Numbered("n", static_cast<unsigned long>(i));
+        text += "\r\n";
+    }
     text += "last ONE";
     MemorySettingsStore store;
     SaveSetting(store, "Text1", text);

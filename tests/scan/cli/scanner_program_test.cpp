@@ -204,7 +204,7 @@ TEST_F(ScannerProgram, RootsAreResolvedToTheFolderTheyName)
         std::string workingFolder;
     };
     const std::vector<Case> cases{
-        {"/" + tree_.Path("data"), {}},
+        {std::string("/").append(tree_.Path("data")), {}},
         {tree_.Path("data//"), {}},
         {tree_.Path("other/../data"), {}},
         {tree_.Path("./data/."), {}},
