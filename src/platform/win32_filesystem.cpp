@@ -15,6 +15,12 @@
 #include <string>
 #include <vector>
 
+// In ntdll, but left out of the SDK's headers.
+extern "C" NTSTATUS NTAPI NtQueryDirectoryFile(HANDLE file, HANDLE event, PIO_APC_ROUTINE apc, PVOID apcContext,
+                                               PIO_STATUS_BLOCK io, PVOID buffer, ULONG length,
+                                               FILE_INFORMATION_CLASS kind, BOOLEAN single, PUNICODE_STRING mask,
+                                               BOOLEAN restart);
+
 namespace hm {
 namespace {
 
@@ -144,49 +150,31 @@ bool UnderWine()
 }
 
 // Wine opens the target of one of the host's symbolic links even when asked
-// for the link itself, and the handle then hides that there was a link
-// (listings do show it). Where the handle ends up tells: it must be name
-// directly inside parent. Windows itself keeps the promise of the flag, so
-// the check costs nothing there.
-// The object manager's name of what a handle stands for. Wine's
-// GetFinalPathNameByHandleW fails past MAX_PATH; this doesn't.
-int ObjectName(HANDLE handle, std::u16string& out)
-{
-    std::vector<unsigned char> buffer(4096);
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        ULONG needed = 0;
-        const NTSTATUS status = NtQueryObject(handle, ObjectNameInformation, buffer.data(),
-                                              static_cast<ULONG>(buffer.size()), &needed);
-        if (status >= 0) {
-            const auto* name = reinterpret_cast<const UNICODE_STRING*>(buffer.data());
-            out.assign(reinterpret_cast<const char16_t*>(name->Buffer), name->Length / sizeof(char16_t));
-            return 0;
-        }
-        if (needed <= buffer.size())
-            return ErrnoFromStatus(status);
-        buffer.resize(needed + 64);
-    }
-    return ENAMETOOLONG;
-}
-
+// for the link itself, and the handle then hides that there was a link. Its
+// listings do show it: the entry name in parent is asked for its attributes,
+// through a handle of its own, so that no listing in progress is disturbed.
+// Windows keeps the promise of the flag, so the check costs nothing there.
 int CheckNotFollowed(HANDLE parent, HANDLE opened, std::u16string_view name)
 {
+    (void)opened;
     if (!UnderWine())
         return 0;
-    std::u16string expected;
-    std::u16string actual;
-    if (const int error = ObjectName(parent, expected))
-        return error;
-    if (const int error = ObjectName(opened, actual))
-        return error;
-    if (expected.empty() || expected.back() != u'\\')
-        expected += u'\\';
-    expected += name;
-    const int order = CompareStringOrdinal(reinterpret_cast<const wchar_t*>(expected.data()),
-                                           static_cast<int>(expected.size()),
-                                           reinterpret_cast<const wchar_t*>(actual.data()),
-                                           static_cast<int>(actual.size()), TRUE);
-    return order == CSTR_EQUAL ? 0 : ELOOP;
+    const HANDLE listing = ReOpenFile(parent, FILE_LIST_DIRECTORY | SYNCHRONIZE, kShareAll, FILE_FLAG_BACKUP_SEMANTICS);
+    if (listing == INVALID_HANDLE_VALUE)
+        return ErrnoFromWin32(GetLastError());
+    UNICODE_STRING mask;
+    mask.Buffer = const_cast<PWSTR>(reinterpret_cast<const wchar_t*>(name.data()));
+    mask.Length = static_cast<USHORT>(name.size() * sizeof(wchar_t));
+    mask.MaximumLength = mask.Length;
+    alignas(8) unsigned char buffer[sizeof(FILE_DIRECTORY_INFORMATION) + 2 * 32768];
+    IO_STATUS_BLOCK io;
+    const NTSTATUS status = NtQueryDirectoryFile(listing, nullptr, nullptr, nullptr, &io, buffer, sizeof buffer,
+                                                 FileDirectoryInformation, TRUE, &mask, TRUE);
+    CloseHandle(listing);
+    if (status < 0)
+        return ErrnoFromStatus(status);
+    const auto* entry = reinterpret_cast<const FILE_DIRECTORY_INFORMATION*>(buffer);
+    return (entry->FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ? ELOOP : 0;
 }
 
 class Win32FileSystem final : public FileSystem {
@@ -347,8 +335,13 @@ public:
 
     std::string DescribeError(int error) const override
     {
-        // The C runtime's texts are per thread, so this is safe from any.
-        return std::strerror(error);
+        // The C runtime knows no text for the values it lacks itself.
+        switch (error) {
+        case ELOOP: return "Too many levels of symbolic links";
+        case ENOTSUP: return "Operation not supported";
+        case ENOSYS: return "Function not implemented";
+        default: return std::strerror(error); // per thread, so safe from any
+        }
     }
 
     int Identify(Handle folder, FolderIdentity& identity) override

@@ -228,6 +228,19 @@ public:
         return Path(relative);
     }
 
+    // Removes relative and all below it, never following a link.
+    void Remove(const std::string& relative) const
+    {
+#ifdef _WIN32
+        // Wine would follow the host's links.
+        if (UnderWine()) {
+            RunOnHost("rm -rf -- \"$0\"", {HostPath(Path(relative))});
+            return;
+        }
+#endif
+        std::filesystem::remove_all(NativePath(Path(relative)));
+    }
+
 private:
     void MakeParent(const std::string& relative) const
     {
