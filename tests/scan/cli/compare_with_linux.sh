@@ -27,7 +27,14 @@ compare() {
     local expected actual
     expected="$("$linux" "$@" "$tree" | tr '\0' '\n')" || true
     # Wine names / as Z:; its results come back with \ between names.
-    actual="$("$wine_run" "$prefix" "$windows" "$@" "Z:${tree//\//\\}" | tr '\0' '\n' |
+    local windows_args=() arg
+    for arg in "$@"; do
+        case "$arg" in
+            --ignore-names=/*) path="${arg#--ignore-names=}"; windows_args+=("--ignore-names=Z:${path//\//\\}") ;;
+            *) windows_args+=("$arg") ;;
+        esac
+    done
+    actual="$("$wine_run" "$prefix" "$windows" "${windows_args[@]}" "Z:${tree//\//\\}" | tr '\0' '\n' |
               sed -e 's|^Z:||' -e 's|\\|/|g')" || true
     if [ "$expected" != "$actual" ]; then
         echo "MISMATCH with $*:"
@@ -44,6 +51,11 @@ compare --defaults
 compare --defaults --zero-byte=off
 compare --defaults --ignore-hidden=on
 compare --defaults -0
+# A names file read through each system's own calls (CR LF lines, as a
+# Windows editor leaves them).
+names="$(dirname "$tree")/names.txt"
+printf 'many\r\nÄRGER\r\nx Y\r\n' > "$names"
+compare --defaults "--ignore-names=$names"
 
 # Exit status and message for a root that is not a folder, on both.
 set +e
@@ -54,5 +66,5 @@ if [ "$linux_status" != "$windows_status" ]; then
     echo "exit status for a file as root: Linux $linux_status, Windows $windows_status"
     fail=1
 fi
-rm -rf "$tree"
+rm -rf "$tree" "$names"
 exit $fail
