@@ -369,10 +369,20 @@ Prints every empty folder below the given folders, one a line, in the order
 the desktop program lists them. The roots themselves are never listed.
 
 Without options the search options come from the desktop program's settings
-(Quillfern.ini in the user's configuration folder); these override them:
+)"
+#ifdef _WIN32
+           R"((HKEY_CURRENT_USER\Software\VB and VBA Program Settings\Quillfern\Hollowmere);
+these override them:
+  --zero-byte=on|off      folders whose files are all 0 bytes count as empty
+  --skip-system=on|off    skip the system's own folders (the Windows folder, ...)
+)"
+#else
+           R"((Quillfern.ini in the user's configuration folder); these override them:
   --zero-byte=on|off      folders whose files are all 0 bytes count as empty
   --skip-system=on|off    skip the system's own folders (/usr, /etc, ...)
-  --ignore-hidden=on|off  don't list hidden folders without files
+)"
+#endif
+           R"(  --ignore-hidden=on|off  don't list hidden folders without files
   --ignore-names=FILE     folder names never listed, one a line in FILE
                           (replaces the list from the settings)
   --defaults              use the built-in options, don't read the settings

@@ -5,22 +5,26 @@
 set -euo pipefail
 wine_run="$1" prefix="$2" windows="$3" linux="$4" tree="$5"
 
-rm -rf "$tree"
-mkdir -p "$tree"
+# The same tree at $1.
+make_tree() (
+    rm -rf "$1"
+    mkdir -p "$1"
+    cd "$1"
+    mkdir -p a/b/c d/e "Ärger/中文" "x y/z" .hidden/inner .hidden2 RECYCLER/inside "System Volume Information"
+    mkdir -p full/deep/er zero/sub mixed/sub linked/here 😀 "name.with.dots"
+    echo content > full/deep/er/file
+    : > zero/a
+    : > zero/sub/b
+    : > mixed/a
+    echo content > mixed/sub/b
+    : > .hidden2/.dotfile
+    ln -s ../../a linked/here/link      # a link counts as a file on both (Wine hides dangling ones)
+    mkdir -p many
+    for i in $(seq 1 60); do mkdir -p "many/n$i/m"; done
+    echo content > many/n7/m/file
+)
+make_tree "$tree"
 tree="$(realpath "$tree")"
-cd "$tree"
-mkdir -p a/b/c d/e "Ärger/中文" "x y/z" .hidden/inner .hidden2 RECYCLER/inside "System Volume Information"
-mkdir -p full/deep/er zero/sub mixed/sub linked/here 😀 "name.with.dots"
-echo content > full/deep/er/file
-: > zero/a
-: > zero/sub/b
-: > mixed/a
-echo content > mixed/sub/b
-: > .hidden2/.dotfile
-ln -s ../../a linked/here/link      # a link counts as a file on both (Wine hides dangling ones)
-mkdir -p many
-for i in $(seq 1 60); do mkdir -p "many/n$i/m"; done
-echo content > many/n7/m/file
 
 fail=0
 compare() {
@@ -66,5 +70,41 @@ if [ "$linux_status" != "$windows_status" ]; then
     echo "exit status for a file as root: Linux $linux_status, Windows $windows_status"
     fail=1
 fi
-rm -rf "$tree" "$names"
+# Wine has no working recycle bin: --trash must leave every folder where it
+# is, say why, and end with status 1, never delete anything instead.
+before="$(cd "$tree" && find . | sort)"
+set +e
+trash_err="$("$wine_run" "$prefix" "$windows" --defaults --trash "Z:${tree//\//\\}" 2>&1 >/dev/null)"
+trash_status=$?
+set -e
+after="$(cd "$tree" && find . | sort)"
+if [ "$before" != "$after" ] || [ "$trash_status" != 1 ] || [ -z "$trash_err" ]; then
+    echo "--trash under Wine: status $trash_status, tree kept: $([ "$before" = "$after" ] && echo yes || echo NO)"
+    printf '%s\n' "$trash_err" | head -3
+    fail=1
+else
+    echo "--trash under Wine kept all $(printf '%s\n' "$before" | wc -l) entries: $(printf '%s\n' "$trash_err" | head -1)"
+fi
+
+# --delete: one removal core on both systems, so the same folders go (and
+# the same stay) on two copies of the tree.
+make_tree "$tree.linux"
+make_tree "$tree.windows"
+set +e
+linux_gone="$("$linux" --defaults --delete "$tree.linux" 2>/dev/null | sed "s|^$tree.linux||")"
+windows_gone="$("$wine_run" "$prefix" "$windows" --defaults --delete "Z:${tree//\//\\}.windows" 2>/dev/null |
+                sed -e 's|\\|/|g' -e "s|^Z:$tree.windows||")"
+set -e
+linux_left="$(cd "$tree.linux" && find . | sort)"
+windows_left="$(cd "$tree.windows" && find . | sort)"
+if [ "$linux_gone" != "$windows_gone" ] || [ "$linux_left" != "$windows_left" ] || [ -z "$linux_gone" ]; then
+    echo "--delete differs:"
+    diff <(printf '%s\n' "$linux_gone") <(printf '%s\n' "$windows_gone") || true
+    diff <(printf '%s\n' "$linux_left") <(printf '%s\n' "$windows_left") || true
+    fail=1
+else
+    echo "--delete removed the same $(printf '%s\n' "$linux_gone" | wc -l) folders on both, $(printf '%s\n' "$linux_left" | wc -l) entries left"
+fi
+
+rm -rf "$tree" "$tree.linux" "$tree.windows" "$names"
 exit $fail
