@@ -58,12 +58,15 @@ constexpr ULONG kOpenReparsePoint = 0x00200000;
 constexpr NTSTATUS kStatusSharingViolation = static_cast<NTSTATUS>(0xC0000043L);
 constexpr NTSTATUS kStatusFileIsADirectory = static_cast<NTSTATUS>(0xC00000BAL);
 
-// Opens name directly inside parent, never following a reparse point.
+// Opens name directly inside parent, never following a reparse point. A
+// name is never a path, and never names a stream: "x::$INDEX_ALLOCATION"
+// would be the folder x under another name.
 NTSTATUS OpenRelative(HANDLE parent, const std::u16string& name, ACCESS_MASK access, ULONG share, ULONG options,
                       HANDLE& out)
 {
     out = INVALID_HANDLE_VALUE;
-    if (name.empty() || name.size() > 32767 || name.find_first_of(u"\\/") != std::u16string::npos ||
+    constexpr std::u16string_view kNotInAName(u"\\/:\0", 4);
+    if (name.empty() || name.size() > 32767 || name.find_first_of(kNotInAName) != std::u16string::npos ||
         name == u"." || name == u"..")
         return static_cast<NTSTATUS>(0xC0000033L); // STATUS_OBJECT_NAME_INVALID
     UNICODE_STRING unicode;
@@ -281,7 +284,10 @@ public:
         while (true) {
             if (!GetFileInformationByHandleEx(Native(folder), kind, buffer, sizeof buffer)) {
                 const DWORD error = GetLastError();
-                if (error == ERROR_NO_MORE_FILES)
+                // Some file systems say "not found" for a folder with nothing
+                // in it, not even "." (the top of a drive).
+                if (error == ERROR_NO_MORE_FILES ||
+                    (error == ERROR_FILE_NOT_FOUND && kind == FileFullDirectoryRestartInfo))
                     return 0;
                 return ErrnoFromWin32(error);
             }

@@ -100,6 +100,10 @@ TEST(Win32FileSystemTest, ListsTypesSizesAndTheHiddenAttribute)
     EXPECT_EQ(fs.OpenSubfolder(root, "data.bin", sub), ENOTDIR);
     EXPECT_EQ(fs.OpenSubfolder(root, "nothing", sub), ENOENT);
     EXPECT_EQ(fs.OpenSubfolder(root, "sub\\..\\sub", sub), EINVAL) << "a name, never a path";
+    // Nor a stream: this one would be the folder "sub" itself.
+    EXPECT_EQ(fs.OpenSubfolder(root, "sub::$INDEX_ALLOCATION", sub), EINVAL);
+    EXPECT_EQ(fs.RemoveEmptySubfolder(root, "sub::$INDEX_ALLOCATION"), EINVAL);
+    EXPECT_EQ(fs.RemoveZeroByteFile(root, "data.bin:extra").outcome, FileRemoval::Outcome::Failed);
     EXPECT_EQ(fs.OpenSubfolder(root, "SUB", sub), 0); // names compare without case
     fs.CloseFolder(sub);
     fs.CloseFolder(root);
