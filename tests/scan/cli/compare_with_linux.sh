@@ -86,6 +86,16 @@ else
     echo "--trash under Wine kept all $(printf '%s\n' "$before" | wc -l) entries: $(printf '%s\n' "$trash_err" | head -1)"
 fi
 
+# On a console (script gives Wine a terminal, which it makes a console) the
+# names must show as they are, not as UTF-8 read in the console's code page.
+console_out="$(script -qc "$(printf '%q ' "$wine_run" "$prefix" "$windows" --defaults "Z:${tree//\//\\}\\Ärger")" /dev/null)"
+if printf '%s' "$console_out" | grep -qF 'Ärger\中文'; then
+    echo "a console shows the names as they are"
+else
+    echo "a console shows: $(printf '%s' "$console_out" | od -c | head -3)"
+    fail=1
+fi
+
 # --delete: one removal core on both systems, so the same folders go (and
 # the same stay) on two copies of the tree.
 make_tree "$tree.linux"
