@@ -128,14 +128,44 @@ int Delete(HANDLE handle)
     return 0;
 }
 
+// The object manager's name of what a handle stands for.
+int ObjectName(HANDLE handle, std::u16string& out)
+{
+    std::vector<unsigned char> buffer(4096);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        ULONG needed = 0;
+        const NTSTATUS status = NtQueryObject(handle, ObjectNameInformation, buffer.data(),
+                                              static_cast<ULONG>(buffer.size()), &needed);
+        if (status >= 0) {
+            const auto* name = reinterpret_cast<const UNICODE_STRING*>(buffer.data());
+            out.assign(reinterpret_cast<const char16_t*>(name->Buffer), name->Length / sizeof(char16_t));
+            return 0;
+        }
+        if (needed <= buffer.size())
+            return ErrnoFromStatus(status);
+        buffer.resize(needed + 64);
+    }
+    return ENAMETOOLONG;
+}
+
 int FinalPath(HANDLE handle, std::u16string& out)
 {
     std::u16string path(MAX_PATH, u'\0');
     for (int attempt = 0; attempt < 3; ++attempt) {
         const DWORD length = GetFinalPathNameByHandleW(handle, reinterpret_cast<wchar_t*>(path.data()),
                                                        static_cast<DWORD>(path.size()), FILE_NAME_NORMALIZED);
-        if (length == 0)
-            return ErrnoFromWin32(GetLastError());
+        if (length == 0) {
+            const DWORD error = GetLastError();
+            // Wine's answers stop at MAX_PATH; its object names don't, and
+            // they are DOS paths ("\??\C:\x"), unlike Windows' device paths.
+            std::u16string name;
+            if (error == ERROR_MORE_DATA && ObjectName(handle, name) == 0 && name.rfind(u"\\??\\", 0) == 0) {
+                name[1] = u'\\';
+                out = std::move(name);
+                return 0;
+            }
+            return ErrnoFromWin32(error);
+        }
         if (length < path.size()) {
             path.resize(length);
             out = std::move(path);

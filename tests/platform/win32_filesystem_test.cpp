@@ -152,9 +152,23 @@ TEST(Win32FileSystemTest, LongPathsBeyondMaxPath)
     }
     const std::string deep = tree.Path(relative);
     ASSERT_GT(deep.size(), static_cast<std::size_t>(MAX_PATH));
+    FileSystem& fs = NativeFileSystem();
     FileSystem::Handle folder = FileSystem::kNoHandle;
-    ASSERT_EQ(NativeFileSystem().OpenFolder(deep, false, folder), 0);
-    NativeFileSystem().CloseFolder(folder);
+    ASSERT_EQ(fs.OpenFolder(deep, false, folder), 0);
+    std::string canonical;
+    ASSERT_EQ(fs.CanonicalFolderPath(folder, deep, canonical), 0);
+    EXPECT_TRUE(EqualsWithoutCase(canonical, deep)) << canonical;
+    FileSystem::Handle up = FileSystem::kNoHandle;
+    ASSERT_EQ(fs.OpenParent(folder, up), 0);
+    FolderIdentity ofUp;
+    FolderIdentity expected;
+    FileSystem::Handle byPath = FileSystem::kNoHandle;
+    ASSERT_EQ(fs.OpenFolder(deep.substr(0, deep.rfind('\\')), false, byPath), 0);
+    ASSERT_EQ(fs.Identify(up, ofUp), 0);
+    ASSERT_EQ(fs.Identify(byPath, expected), 0);
+    EXPECT_TRUE(ofUp.SameFolder(expected));
+    for (FileSystem::Handle h : {folder, up, byPath})
+        fs.CloseFolder(h);
 
     ScanOptionsSource options(ScanOptions::Defaults());
     ScanEngine engine(NativeFileSystem(), options, 2);
