@@ -88,8 +88,12 @@ fi
 
 # On a console (script gives Wine a terminal, which it makes a console) the
 # names must show as they are, not as UTF-8 read in the console's code page.
-console_out="$(script -qc "$(printf '%q ' "$wine_run" "$prefix" "$windows" --defaults "Z:${tree//\//\\}\\Ärger")" /dev/null)"
-if printf '%s' "$console_out" | grep -qF 'Ärger\中文'; then
+console_out=""
+if ! script -qc true /dev/null >/dev/null 2>&1; then
+    echo "no terminal to be had here: the console is not checked"
+elif console_out="$(script -qc "$(printf '%q ' "$wine_run" "$prefix" "$windows" --defaults \
+                                          "Z:${tree//\//\\}\\Ärger")" /dev/null)" &&
+     printf '%s' "$console_out" | grep -qF 'Ärger\中文'; then
     echo "a console shows the names as they are"
 else
     echo "a console shows: $(printf '%s' "$console_out" | od -c | head -3)"
