@@ -61,6 +61,21 @@ names="$(dirname "$tree")/names.txt"
 printf 'many\r\nÄRGER\r\nx Y\r\n' > "$names"
 compare --defaults "--ignore-names=$names"
 
+# Without --defaults the Windows scanner reads the registry, where the
+# original program kept its settings: Check3 "1" there is --ignore-hidden=on.
+key='HKCU\Software\VB and VBA Program Settings\Quillfern\Hollowmere'
+"$wine_run" "$prefix" reg add "$key" /v Check3 /t REG_SZ /d 1 /f >/dev/null
+expected="$("$linux" --defaults --ignore-hidden=on "$tree")" || true
+actual="$("$wine_run" "$prefix" "$windows" "Z:${tree//\//\\}" | sed -e 's|^Z:||' -e 's|\\|/|g')" || true
+"$wine_run" "$prefix" reg delete "$key" /v Check3 /f >/dev/null
+if [ "$expected" = "$actual" ] && [ -n "$expected" ]; then
+    echo "the settings in the registry are read: same $(printf '%s\n' "$expected" | wc -l) folders"
+else
+    echo "MISMATCH with Check3 in the registry:"
+    diff <(printf '%s\n' "$expected") <(printf '%s\n' "$actual") || true
+    fail=1
+fi
+
 # Exit status and message for a root that is not a folder, on both.
 set +e
 "$linux" --defaults "$tree/zero/a" >/dev/null 2>&1; linux_status=$?
