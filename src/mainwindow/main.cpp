@@ -4,10 +4,15 @@
 #include "platform/file_dialog.h"
 #include "platform/folder_picker.h"
 #include "platform/message_box.h"
-#include "platform/qt_settings_store.h"
 #include "platform/random.h"
 #include "platform/trash.h"
 #include "presentation/window_helpers.h"
+#ifdef _WIN32
+#include "platform/win32_trash.h"
+#include "settings/registry_settings_store.h"
+#else
+#include "platform/qt_settings_store.h"
+#endif
 
 #include <QApplication>
 #include <QFont>
@@ -23,14 +28,20 @@ int main(int argc, char* argv[])
     QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
     hm::KeepPaletteLight();
 
+#ifdef _WIN32
+    // Where the original program kept its settings, and the recycle bin.
+    hm::RegistrySettingsStore settings;
+    hm::Win32RecycleBin trash;
+#else
     hm::QtSettingsStore settings;
+    hm::GioTrashService trash;
+#endif
     hm::QtMessageService messages;
     hm::QtFolderPicker folderPicker;
     hm::QtFileDialogService fileDialogs;
     hm::QtClipboardService clipboard;
     hm::QtBrowserService browser;
     hm::StdRandomService random;
-    hm::GioTrashService trash;
 
     hm::Services services;
     services.settings = &settings;
@@ -42,12 +53,14 @@ int main(int argc, char* argv[])
     services.random = &random;
     services.trash = &trash;
 
+#ifndef _WIN32
     // A settings file that is a FIFO or a device is never opened: say so once,
     // and run on the defaults without writing anything.
     if (const std::string problem = settings.Problem(); !problem.empty())
         messages.Inform(nullptr, QStringLiteral("Hollowmere"),
                         QString::fromLocal8Bit(problem) +
                             QStringLiteral("; the settings are neither read nor saved in this run."));
+#endif
 
     hm::Form1 window(services);
     window.Form_Load();

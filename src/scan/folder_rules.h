@@ -39,7 +39,8 @@ bool IsIgnoredFolderName(std::string_view name, const IgnoredNames& names);
 
 // Case-insensitive equality and order of names. ASCII letters fold directly;
 // other UTF-8 text folds code point by code point with the C.UTF-8 locale's
-// lower-case mapping. Bytes that aren't valid UTF-8 compare as themselves.
+// lower-case mapping (on Windows, the system's invariant one). Bytes that
+// aren't valid UTF-8 compare as themselves.
 bool EqualsIgnoringCase(std::string_view a, std::string_view b);
 int CompareIgnoringCase(std::string_view a, std::string_view b);
 

@@ -50,6 +50,17 @@ ScanOptions Options(bool zeroBytes = true, bool skipSystem = true, bool ignoreHi
     return options;
 }
 
+// path below tree's root, spelled with "/" whatever the system.
+std::string Relative(const TempTree& tree, const std::string& path)
+{
+    std::string relative = path.substr(std::min(path.size(), tree.Root().size() + 1));
+    if (testing::kSeparator != '/') {
+        EXPECT_EQ(relative.find('/'), std::string::npos) << path << " mixes separators";
+        std::replace(relative.begin(), relative.end(), testing::kSeparator, '/');
+    }
+    return relative;
+}
+
 // Scans roots and returns the results with tree's root cut off the front.
 struct Outcome {
     std::vector<std::string> found;
@@ -89,7 +100,7 @@ Outcome Scan(const TempTree& tree, const std::vector<std::string>& roots, ScanOp
     Outcome outcome;
     for (const std::string& path : recorder.found) {
         EXPECT_EQ(path.rfind(tree.Root(), 0), 0u) << path << " lies outside the tree";
-        outcome.found.push_back(path.substr(std::min(path.size(), tree.Root().size() + 1)));
+        outcome.found.push_back(Relative(tree, path));
     }
     outcome.failures = recorder.failures;
     return outcome;
@@ -202,7 +213,7 @@ TEST(ScanEngineTest, IgnoreNamesMatchWholeNamesWithoutRegardToCase)
     const Recorder recorder = ScanFromStore(tree.Root(), store, 2);
     std::vector<std::string> found;
     for (const std::string& path : recorder.found)
-        found.push_back(path.substr(tree.Root().size() + 1));
+        found.push_back(Relative(tree, path));
     EXPECT_THAT(found, ElementsAre("$NtUninstallKB12345$", "recycled/inside", "RECYCLER", "Recyclers"));
 }
 
@@ -214,7 +225,8 @@ TEST(ScanEngineTest, LinksAreNeverEnteredAndCountAsFiles)
     tree.Folder("loop/x");
     tree.Link("loop/back", "..");             // a loop back up
     tree.Link("out/there", outside.Root());   // a folder outside the root
-    tree.Link("dangling/broken", "nowhere");  // points at nothing
+    if (testing::DanglingLinksShow())
+        tree.Link("dangling/broken", "nowhere"); // points at nothing
     tree.Folder("clean");
     const Outcome outcome = Scan(tree);
     EXPECT_THAT(outcome.found, ElementsAre("clean", "loop/x"));
@@ -225,19 +237,26 @@ TEST(ScanEngineTest, NestedAndRepeatedRootsListFoldersAgain)
 {
     TempTree tree;
     tree.Folder("A/B");
-    const Outcome outcome = Scan(tree, {tree.Root(), tree.Path("A"), tree.Root() + "/"});
+    const Outcome outcome = Scan(tree, {tree.Root(), tree.Path("A"), tree.Root() + testing::kSeparator});
     EXPECT_THAT(outcome.found, ElementsAre("A", "A/B", "A/B", "A", "A/B"));
 }
 
 TEST(ScanEngineTest, OddNamesAndOrder)
 {
     TempTree tree;
+#ifdef _WIN32
+    // Windows names can't differ by case alone, nor hold a line feed.
+    for (const char* name : {"b", "a", "C", "_x", "with space", "äa", "Äb", "Zz"})
+        tree.Folder(name);
+    EXPECT_THAT(Scan(tree).found, ElementsAre("_x", "a", "b", "C", "with space", "Zz", "äa", "Äb"));
+#else
     for (const char* name : {"b", "B", "a", "C", "_x", "with space", "new\nline", "äa", "Äb", "Zz"})
         tree.Folder(name);
     const Outcome outcome = Scan(tree);
     // Case-insensitive; "B" and "b" fold alike and fall back to their bytes.
     EXPECT_THAT(outcome.found,
                 ElementsAre("_x", "a", "B", "b", "C", "new\nline", "with space", "Zz", "äa", "Äb"));
+#endif
 }
 
 TEST(ScanEngineTest, SystemFoldersBelowAnyRootAreSkippedByPath)
@@ -335,6 +354,7 @@ private:
     std::string top_;
 };
 
+#ifndef _WIN32 // POSIX path forms; the Win32 file system has its own test of canonical roots
 // Whether the scan sees "//usr", "/x/../usr", "./usr", a relative root or a
 // link to /usr for what it is: with the system rule on, nothing below it is
 // listed, and with it off the results are clean, full paths.
@@ -414,6 +434,7 @@ TEST(ScanEngineTest, ResultsBeginWithTheRootsCanonicalPath)
     const Outcome outcome = Scan(tree, {"/" + tree.Path("side//../data//a")});
     EXPECT_THAT(outcome.found, ElementsAre("data/a/b"));
 }
+#endif
 
 // A root the file system can't place is refused under the name it was given,
 // rather than walked under a name that is not where its folders are.
@@ -608,7 +629,7 @@ TEST(ScanEngineTest, StopInTheMiddle)
             EXPECT_LT(recorder.found.size(), full.size());
             std::size_t at = 0;
             for (const std::string& path : recorder.found) {
-                const std::string relative = path.substr(tree.Root().size() + 1);
+                const std::string relative = Relative(tree, path);
                 while (at < full.size() && full[at] != relative)
                     ++at;
                 ASSERT_LT(at, full.size()) << relative << " is not in the full result, or out of order";

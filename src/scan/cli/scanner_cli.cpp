@@ -13,12 +13,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
-#include <fcntl.h>
 #include <memory>
 #include <mutex>
-#include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
 #include <unordered_set>
 
 #ifndef HOLLOWMERE_VERSION
@@ -379,15 +376,14 @@ std::string CheckRoot(const std::string& root)
         return Prefixed("an empty folder name was given");
     // A root that is a link is taken as the folder it names, as the desktop
     // program takes it; the scan then reports that folder's real path.
-    struct stat info {};
-    if (::stat(root.c_str(), &info) != 0)
-        return Prefixed("cannot scan " + Quoted(root) + ": " + std::strerror(errno));
-    if (!S_ISDIR(info.st_mode))
-        return Prefixed("cannot scan " + Quoted(root) + ": not a folder");
-    const int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return Prefixed("cannot scan " + Quoted(root) + ": " + std::strerror(errno));
-    ::close(fd);
+    FileSystem& fs = NativeFileSystem();
+    FileSystem::Handle folder = FileSystem::kNoHandle;
+    if (const int error = fs.OpenFolder(root, /*followLink=*/true, folder)) {
+        if (error == ENOTDIR)
+            return Prefixed("cannot scan " + Quoted(root) + ": not a folder");
+        return Prefixed("cannot scan " + Quoted(root) + ": " + fs.DescribeError(error));
+    }
+    fs.CloseFolder(folder);
     return {};
 }
 
@@ -418,10 +414,20 @@ Prints every empty folder below the given folders, one a line, in the order
 the desktop program lists them. The roots themselves are never listed.
 
 Without options the search options come from the desktop program's settings
-(Quillfern.ini in the user's configuration folder); these override them:
+)"
+#ifdef _WIN32
+           R"((HKEY_CURRENT_USER\Software\VB and VBA Program Settings\Quillfern\Hollowmere);
+these override them:
+  --zero-byte=on|off      folders whose files are all 0 bytes count as empty
+  --skip-system=on|off    skip the system's own folders (the Windows folder, ...)
+)"
+#else
+           R"((Quillfern.ini in the user's configuration folder); these override them:
   --zero-byte=on|off      folders whose files are all 0 bytes count as empty
   --skip-system=on|off    skip the system's own folders (/usr, /etc, ...)
-  --ignore-hidden=on|off  don't list hidden folders without files
+)"
+#endif
+           R"(  --ignore-hidden=on|off  don't list hidden folders without files
   --ignore-names=FILE     folder names never listed, one a line in FILE
                           (replaces the list from the settings)
   --defaults              use the built-in options, don't read the settings

@@ -1,7 +1,9 @@
 #include "scan/cli/scanner_cli.h"
 
 #include "fakes/filesystem.h"
+#ifndef _WIN32
 #include "fakes/watchdog.h"
+#endif
 #include "platform/regular_file.h"
 #include "platform/filesystem.h"
 #include "settings/memory_settings_store.h"
@@ -13,11 +15,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <thread>
+#ifndef _WIN32
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
+#endif
 
 namespace hm::cli {
 namespace {
@@ -27,10 +32,38 @@ using Names = std::vector<std::string>;
 using hm::testing::MakeStandardTree;
 using hm::testing::StandardResult;
 using hm::testing::TempTree;
+#ifndef _WIN32
 using hm::testing::ChildEnd;
 using hm::testing::RunWithin;
+#endif
 
 // A stream in memory that a test reads back after the run.
+#ifdef _WIN32
+// Windows has no memory streams: a temporary file stands in.
+class MemoryStream {
+public:
+    MemoryStream() : file_(std::tmpfile()) {}
+    ~MemoryStream()
+    {
+        if (file_)
+            std::fclose(file_);
+    }
+    std::FILE* File() const { return file_; }
+    std::string Text()
+    {
+        std::fflush(file_);
+        std::rewind(file_);
+        std::string text;
+        char chunk[65536];
+        for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, file_)) > 0;)
+            text.append(chunk, n);
+        return text;
+    }
+
+private:
+    std::FILE* file_;
+};
+#else
 class MemoryStream {
 public:
     MemoryStream() : file_(::open_memstream(&data_, &size_)) {}
@@ -52,6 +85,7 @@ private:
     std::size_t size_ = 0;
     std::FILE* file_;
 };
+#endif
 
 std::string Quote(const std::string& text)
 {
@@ -188,6 +222,7 @@ TEST(ReadWholeFile, ReadsBytesAndSaysWhyNot)
     EXPECT_FALSE(error.empty());
 }
 
+#ifndef _WIN32
 // A FIFO with no writer and an endless device are refused at once, by what
 // they are, not read.
 TEST(ReadWholeFile, RefusesWhatIsNotARegularFile)
@@ -204,15 +239,17 @@ TEST(ReadWholeFile, RefusesWhatIsNotARegularFile)
     }
 }
 
+#endif
+
 TEST(ReadWholeFile, RefusesAFileOverTheBound)
 {
     TempTree tree;
     const std::string big = tree.File("big");
-    ASSERT_EQ(::truncate(big.c_str(), static_cast<off_t>(kMaxListFileBytes) + 1), 0);
+    std::filesystem::resize_file(testing::NativePath(big), kMaxListFileBytes + 1);
     std::string error;
     EXPECT_FALSE(ReadWholeFile(big, error).has_value());
     EXPECT_EQ(error, "'" + big + "' is larger than 256 MiB; it is not read");
-    ASSERT_EQ(::truncate(big.c_str(), 3), 0);
+    std::filesystem::resize_file(testing::NativePath(big), 3);
     EXPECT_TRUE(ReadWholeFile(big, error).has_value());
 }
 
@@ -297,6 +334,8 @@ TEST(RunScanner, PrintsTheResultInOrder)
     EXPECT_EQ(result.out, StandardResult(tree, '\0'));
 }
 
+#ifndef _WIN32
+// A pipe, as a script reading the scanner sees it.
 TEST(RunScanner, FirstLineReachesAPipeWhileTheWalkGoesOn)
 {
     TempTree tree;
@@ -339,6 +378,7 @@ TEST(RunScanner, FirstLineReachesAPipeWhileTheWalkGoesOn)
     EXPECT_EQ(status, kExitOk);
     EXPECT_EQ(early + rest, tree.Path("a") + "\n" + tree.Path("z") + "\n" + tree.Path("z/y") + "\n");
 }
+#endif
 
 TEST(RunScanner, StoreIsReadUnlessDefaultsAreAsked)
 {
