@@ -3,10 +3,10 @@
 #include "platform/clipboard.h"
 #include "platform/file_dialog.h"
 #include "platform/folder_picker.h"
+#include "platform/freedesktop_trash.h"
 #include "platform/message_box.h"
 #include "platform/qt_settings_store.h"
 #include "platform/random.h"
-#include "platform/trash.h"
 
 #include <QApplication>
 #include <QFont>
@@ -25,7 +25,7 @@ int main(int argc, char* argv[])
     hm::QtClipboardService clipboard;
     hm::QtBrowserService browser;
     hm::StdRandomService random;
-    hm::GioTrashService trash;
+    hm::FreedesktopTrash trash;
 
     hm::Services services;
     services.settings = &settings;

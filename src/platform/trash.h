@@ -45,11 +45,4 @@ public:
     }
 };
 
-// The freedesktop.org trash through GIO's g_file_trash. It follows
-// $XDG_DATA_HOME, so tests can point it at a temporary folder.
-class GioTrashService final : public TrashService {
-public:
-    Result MoveToTrash(const std::string& path) override;
-};
-
 } // namespace hm

@@ -1,10 +1,11 @@
 // The delete command end to end: a result list, fake services and a real
 // folder tree; the real trash lives in a private XDG_DATA_HOME that main sets
-// before GIO can read it.
+// before the trash reads it.
 
 #include "deletion/delete_command.h"
 #include "deletion/delete_folder.h"
 #include "platform/list_model.h"
+#include "platform/freedesktop_trash.h"
 #include "platform/trash.h"
 
 #include "fakes/temp_tree.h"
@@ -96,8 +97,8 @@ private slots:
 
     void everyCheckedFolderGoesToTheRealTrash()
     {
-        hm::GioTrashService gio;
-        services.trash = &gio;
+        hm::FreedesktopTrash realTrash;
+        services.trash = &realTrash;
         const std::string plain = tree->Folder("data/plain");
         const std::string spaced = tree->Folder("data/with space ü");
         const std::string hidden = tree->Folder("data/.hidden");
