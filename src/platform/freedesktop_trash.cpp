@@ -468,9 +468,10 @@ FreedesktopTrash::Bin* FreedesktopTrash::HomeBin(std::uint64_t device, std::stri
     if (homeTrash_.empty() || homeTrash_.front() != '/')
         return nullptr;
     if (!homeProbed_) {
-        // The home trash's file system: the nearest folder of its path that
-        // exists, so a trash that isn't made yet still counts.
-        for (std::string probe = homeTrash_; !probe.empty(); probe = Parent(probe)) {
+        // The home trash's file system: that of the nearest folder above it
+        // that exists, so a trash not made yet still counts, and a trash that
+        // is a link can't carry the choice elsewhere.
+        for (std::string probe = Parent(homeTrash_); !probe.empty(); probe = Parent(probe)) {
             struct stat st {};
             if (::stat(probe.c_str(), &st) == 0) {
                 homeDevice_ = st.st_dev;

@@ -595,6 +595,21 @@ TEST_F(FreedesktopTrashTest, MountTrashThatIsALinkIsRefused)
     EXPECT_EQ(CountEntries(elsewhere), 0u);
 }
 
+TEST_F(FreedesktopTrashTest, HomeTrashLinkedToAnotherMountIsRefusedAsALink)
+{
+    const std::string top = tree.Folder("mnt");
+    TmpfsMount mount(top);
+    MOUNT_OR_SKIP(mount);
+    tree.Folder("data");
+    tree.Link("data/Trash", tree.Folder("mnt/elsewhere"));
+    const std::string folder = tree.Folder("w/f");
+    const TrashService::Result result = trash.MoveToTrash(folder);
+    EXPECT_FALSE(result.moved);
+    EXPECT_NE(result.reason.find("is a link or not a folder"), std::string::npos) << result.reason;
+    EXPECT_TRUE(IsFolder(folder));
+    EXPECT_EQ(CountEntries(top + "/elsewhere"), 0u);
+}
+
 TEST_F(FreedesktopTrashTest, ReadOnlyMountKeepsItsFolderWithAReason)
 {
     const std::string top = tree.Folder("mnt");
