@@ -580,8 +580,19 @@ FreedesktopTrash::Bin* FreedesktopTrash::MountBin(std::uint64_t device, std::uin
     return raw;
 }
 
+namespace {
+
+// Looked at only on failure, so the common case costs no extra call.
+bool Removed(int fd)
+{
+    struct stat st {};
+    return ::fstat(fd, &st) != 0 || st.st_nlink == 0;
+}
+
+} // namespace
+
 TrashService::Result FreedesktopTrash::MoveInto(Bin& bin, int parentFd, std::string_view name,
-                                                const std::string& recordPath)
+                                                const std::string& recordPath, bool& binGone)
 {
     Result result;
     const std::string text = TrashInfoText(TrashPathEncoded(recordPath), std::time(nullptr));
@@ -596,6 +607,11 @@ TrashService::Result FreedesktopTrash::MoveInto(Bin& bin, int parentFd, std::str
         if (!info.ok()) {
             if (errno == EEXIST)
                 continue; // a record of an entry that is there, or of one that is gone: skip its name
+            if (errno == ENOENT && (Removed(bin.info.get()) || Removed(bin.folder.get()))) {
+                binGone = true;
+                result.reason = "the trash " + Quoted(bin.folderPath) + " was removed meanwhile";
+                return result;
+            }
             result.reason = "its record in " + Quoted(bin.infoPath) + " can't be made: " + SystemText(errno);
             return result;
         }
@@ -618,13 +634,17 @@ TrashService::Result FreedesktopTrash::MoveInto(Bin& bin, int parentFd, std::str
         ::unlinkat(bin.info.get(), infoName.c_str(), 0);
         if (error == EEXIST || error == ENOTEMPTY)
             continue; // an entry without its record holds the name
-        if (error == EXDEV)
+        if (error == EXDEV) {
             result.reason = "it can't be renamed into the trash " + Quoted(bin.folderPath) +
                             " (another mount), and it is never copied there";
-        else if (error == ENOENT)
+        } else if (error == ENOENT && (Removed(bin.files.get()) || Removed(bin.folder.get()))) {
+            binGone = true;
+            result.reason = "the trash " + Quoted(bin.folderPath) + " was removed meanwhile";
+        } else if (error == ENOENT) {
             result.reason = "it is no longer there";
-        else
+        } else {
             result.reason = "it can't be renamed into the trash " + Quoted(bin.folderPath) + ": " + SystemText(error);
+        }
         return result;
     }
     result.reason = "no free name for it in the trash " + Quoted(bin.folderPath);
@@ -711,16 +731,14 @@ TrashService::Result FreedesktopTrash::MoveToTrashAt(FileSystem::Handle parent, 
             else if (StartsWith(recordPath, topdir + "/"))
                 recorded = recordPath.substr(topdir.size() + 1);
         }
-        struct stat st {};
-        if (round == 0 && (::fstat(bin->info.get(), &st) != 0 || st.st_nlink == 0 ||
-                           ::fstat(bin->files.get(), &st) != 0 || st.st_nlink == 0)) {
-            if (mountKey != 0)
-                mounts_.erase(mountKey);
-            else
-                home_.reset();
-            continue;
-        }
-        return MoveInto(*bin, parentFd, name, recorded);
+        bool binGone = false;
+        Result moved = MoveInto(*bin, parentFd, name, recorded, binGone);
+        if (!binGone || round == 1)
+            return moved;
+        if (mountKey != 0)
+            mounts_.erase(mountKey);
+        else
+            home_.reset();
     }
     result.reason = "the trash can't be opened";
     return result;

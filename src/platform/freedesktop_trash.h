@@ -77,7 +77,7 @@ private:
     Bin* HomeBin(std::uint64_t device, std::string& reason);
     Bin* MountBin(std::uint64_t device, std::uint64_t mountId, const std::string& path, std::string& topdir,
                   std::string& reason);
-    Result MoveInto(Bin& bin, int parentFd, std::string_view name, const std::string& recordPath);
+    Result MoveInto(Bin& bin, int parentFd, std::string_view name, const std::string& recordPath, bool& binGone);
 
     std::string homeTrash_;
     bool homeProbed_ = false;

@@ -435,6 +435,15 @@ TEST_F(FreedesktopTrashTest, TrashRemovedMeanwhileIsMadeAgain)
     ASSERT_TRUE(result.moved) << result.reason;
     EXPECT_TRUE(IsFolder(TrashFolder() + "/files/two"));
     EXPECT_EQ(RecordedPath(TrashFolder() + "/info/two.trashinfo"), tree.Path("w/two"));
+
+    // Only files/ gone: the record made for the move is taken back, then all
+    // goes again into fresh folders.
+    fs::remove_all(TrashFolder() + "/files");
+    const TrashService::Result third = trash.MoveToTrash(tree.Folder("w/three"));
+    ASSERT_TRUE(third.moved) << third.reason;
+    EXPECT_TRUE(IsFolder(TrashFolder() + "/files/three"));
+    EXPECT_EQ(RecordedPath(third.infoPath), tree.Path("w/three"));
+    EXPECT_EQ(CountEntries(TrashFolder() + "/info"), 2u);
 }
 
 TEST_F(FreedesktopTrashTest, NameAndPathMustAgree)
