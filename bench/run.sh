@@ -138,4 +138,12 @@ for gui in "$here"/gui_*.sh; do
         [ $status -eq 0 ] || echo "  $(basename "$gui") failed with status $status"
     fi
 done
+# Removal figures: for good and to the trash, against find -delete and gio trash.
+echo
+echo "# Removal figures: removal.sh"
+if [ $quick -eq 1 ]; then
+    "$here/removal.sh" "$build" 2000 1 || echo "  removal.sh failed with status $?"
+else
+    "$here/removal.sh" "$build" || echo "  removal.sh failed with status $?"
+fi
 exit $verdict

@@ -8,14 +8,91 @@
 #include "platform/utf8_text.h"
 #include "settings/options.h"
 
+#include <QEventLoop>
+#include <QLocale>
+#include <QProgressDialog>
 #include <QString>
+#include <QTimer>
 
+#include <algorithm>
+#include <atomic>
+#include <climits>
 #include <exception>
+#include <stdexcept>
+#include <thread>
+#include <utility>
+#include <memory>
+#include <unordered_set>
 #include <vector>
 
 namespace hm {
 
-void PushButton5_Click(ListModel& results, Services& services, QWidget* parent)
+namespace {
+
+QString Counted(std::size_t n)
+{
+    return QLocale(QLocale::English).toString(static_cast<qulonglong>(n));
+}
+
+QString ProgressText(DeleteMode mode, std::size_t done, std::size_t total)
+{
+    const QString count = Counted(done) + QStringLiteral(" of ") + Counted(total);
+    if (mode == DeleteMode::Directly)
+        return QStringLiteral("Removing ") + count + QStringLiteral(" folders permanently");
+    return QStringLiteral("Moving ") + count + QStringLiteral(" folders to the trash");
+}
+
+// Deletes paths in order on a worker thread while the window's events go on
+// and a progress dialog counts. Cancel, or the window closing, stops before
+// the next folder; what did not go stays listed.
+void RunOffTheWindowThread(DeletionRun& run, const std::vector<std::string>& paths, std::vector<char>& went,
+                           std::vector<std::pair<std::size_t, std::string>>& failures, DeleteMode mode,
+                           QWidget* parent, const std::atomic<bool>* stop)
+{
+    if (paths.empty())
+        return;
+    std::atomic<std::size_t> done{0};
+    std::atomic<bool> cancelled{false};
+    QEventLoop loop;
+    std::thread worker([&] {
+        for (std::size_t k = 0; k < paths.size(); ++k) {
+            if (cancelled.load() || (stop && stop->load()))
+                break;
+            try {
+                went[k] = run.Delete(paths[k]) ? 1 : 0;
+            } catch (const std::exception& e) {
+                failures.emplace_back(k, e.what());
+            } catch (...) {
+                failures.emplace_back(k, "Unknown failure");
+            }
+            done.store(k + 1);
+        }
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+
+    QProgressDialog progress(ProgressText(mode, 0, paths.size()), QStringLiteral("Cancel"), 0,
+                             static_cast<int>(std::min<std::size_t>(paths.size(), INT_MAX)), parent);
+    progress.setWindowTitle(QString::fromLatin1(kApplicationTitle));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(400);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    QObject::connect(&progress, &QProgressDialog::canceled, [&] { cancelled.store(true); });
+    QTimer tick;
+    tick.setInterval(50);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const std::size_t now = done.load();
+        progress.setLabelText(ProgressText(mode, now, paths.size()));
+        progress.setValue(static_cast<int>(std::min<std::size_t>(now, INT_MAX)));
+    });
+    tick.start();
+    loop.exec();
+    worker.join();
+}
+
+} // namespace
+
+void PushButton5_Click(ListModel& results, Services& services, QWidget* parent, const DeletionHooks& hooks)
 {
     MessageService& messages = *services.messages;
     NumberedHandler h(messages, parent, QStringLiteral("Form1"), QStringLiteral("PushButton5_Click"));
@@ -45,34 +122,52 @@ void PushButton5_Click(ListModel& results, Services& services, QWidget* parent)
         if (!go)
             return;
     }
-    DeletionRun run(context);
-
+    // Only ticked entries may go with a folder above them.
+    auto ticked = std::make_shared<std::unordered_set<std::string>>();
+    h.Step(107, [&] {
+        const PathStyle style = NativeFileSystem().Style();
+        for (std::size_t i = 1; i <= n; ++i) {
+            if (results.Checked(i))
+                ticked->insert(WithoutTrailingSeparator(results.Text(i), style));
+        }
+    });
+    context.isTicked = [ticked](std::string_view path) { return ticked->count(std::string(path)) != 0; };
+    // The ticked entries as they stand now; the list is held while they go.
+    std::vector<std::size_t> entries; // 1-based
+    std::vector<std::string> paths;
     for (std::size_t i = 1; i <= n; ++i) {
         bool checked = false;
         // An entry whose state can't be read is left alone.
         h.Step(108, [&] { checked = results.Checked(i); });
         if (!checked)
             continue;
-        std::string path;
-        std::string failure = "the deletion failed";
-        bool went = false;
-        const bool ran = h.Step(110, [&] {
-            path = results.Text(i);
-            try {
-                went = run.Delete(path);
-            } catch (const std::exception& e) {
-                failure = e.what();
-                throw;
-            }
-        });
-        // Reported already; the folder still has to be named among those that stayed.
-        if (!ran)
-            run.AddStayed(NotRemovedText(path, failure));
-        h.Step(112, [&] {
-            if (went)
-                gone.push_back(i - 1);
+        h.Step(110, [&] {
+            paths.push_back(results.Text(i));
+            entries.push_back(i);
         });
     }
+
+    DeletionRun run(context);
+    std::vector<char> went(paths.size(), 0);
+    std::vector<std::pair<std::size_t, std::string>> failures; // entry, what went wrong
+    if (hooks.holdCommands)
+        hooks.holdCommands(true);
+    h.Step(112, [&] {
+        RunOffTheWindowThread(run, paths, went, failures, context.mode, parent, hooks.stop);
+    });
+    if (hooks.holdCommands)
+        hooks.holdCommands(false);
+    for (const auto& [k, what] : failures) {
+        // Reported as the failed step it was; the folder is named among those that stayed.
+        h.Step(110, [&] { throw std::runtime_error(what); });
+        run.AddStayed(NotRemovedText(paths[k], what));
+    }
+    for (std::size_t k = 0; k < paths.size(); ++k) {
+        if (went[k])
+            gone.push_back(entries[k] - 1);
+    }
+    if (hooks.stop && hooks.stop->load())
+        return; // the window is closing: nothing more is shown
 
     h.Step(114, [&] { results.RemoveIndexes(gone); });
     if (!run.Stayed().empty())

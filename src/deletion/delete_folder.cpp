@@ -5,10 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <utility>
 
 namespace hm {
 
@@ -29,20 +26,6 @@ bool IsRoot(std::string_view path, PathStyle style)
            (path.size() == 1 && IsSeparator(path[0], style));
 }
 
-// Turns path into its parent folder; false when it has none.
-bool ToParent(std::string& path, PathStyle style)
-{
-    std::size_t cut = path.size();
-    while (cut > 0 && !IsSeparator(path[cut - 1], style))
-        --cut;
-    if (cut == 0)
-        return false;
-    // A root keeps its separator: "/", "C:\".
-    const bool root = cut == 1 || (style == PathStyle::Windows && cut == 3 && path[1] == ':');
-    path.resize(root ? cut : cut - 1);
-    return true;
-}
-
 std::string Quoted(std::string_view path)
 {
     std::string text;
@@ -53,95 +36,352 @@ std::string Quoted(std::string_view path)
     return text;
 }
 
-std::string SystemReason(int error)
-{
-    return std::strerror(error);
-}
+using Handle = FileSystem::Handle;
 
-// Closes a descriptor when it goes out of scope.
-class Fd {
+// Closes a handle when it goes out of scope.
+class OwnedHandle {
 public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd()
+    explicit OwnedHandle(FileSystem& fs, Handle handle = FileSystem::kNoHandle) : fs_(fs), handle_(handle) {}
+    ~OwnedHandle() { Reset(); }
+    OwnedHandle(const OwnedHandle&) = delete;
+    OwnedHandle& operator=(const OwnedHandle&) = delete;
+
+    Handle get() const { return handle_; }
+    Handle& out()
     {
-        if (fd_ >= 0)
-            ::close(fd_);
+        Reset();
+        return handle_;
     }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
+    Handle release() { return std::exchange(handle_, FileSystem::kNoHandle); }
+    void Reset(Handle handle = FileSystem::kNoHandle)
+    {
+        if (handle_ != FileSystem::kNoHandle)
+            fs_.CloseFolder(handle_);
+        handle_ = handle;
+    }
 
 private:
-    int fd_;
+    FileSystem& fs_;
+    Handle handle_;
 };
 
-using Outcome = DirectRemoval::Outcome;
-
-DirectRemoval Fail(int error)
+bool IsLinkError(int error)
 {
-    return DirectRemoval{Outcome::Failed, SystemReason(error)};
+    return error == ELOOP || error == ENOTDIR;
 }
 
-// Empties the open folder dirFd bottom-up. Only what is still empty goes.
-DirectRemoval EmptyFolder(int dirFd, bool zeroByteFiles)
+// Where a path begins: the root it is opened from, and where the names after
+// it start. "/a/b" -> "/", "C:\a\b" -> "C:\", "\\server\share\a" -> "\\server\share\".
+bool SplitRoot(const std::string& path, PathStyle style, std::string& root, std::size_t& rest)
 {
-    // Read the names first: removing while reading may skip entries.
+    if (style == PathStyle::Posix) {
+        if (path.empty() || path[0] != '/')
+            return false;
+        root = "/";
+        rest = 1;
+        return true;
+    }
+    if (path.size() >= 3 && path[1] == ':' && IsSeparator(path[2], style)) {
+        root = path.substr(0, 3);
+        rest = 3;
+        return true;
+    }
+    if (path.size() >= 2 && IsSeparator(path[0], style) && IsSeparator(path[1], style)) {
+        // \\server\share\ is the root of a network path.
+        std::size_t at = 2;
+        for (int part = 0; part < 2; ++part) {
+            while (at < path.size() && !IsSeparator(path[at], style))
+                ++at;
+            if (at >= path.size())
+                return false;
+            ++at;
+        }
+        root = path.substr(0, at);
+        rest = at;
+        return true;
+    }
+    return false;
+}
+
+enum class Reach { Reached, Gone, BehindLink, Failed };
+
+// Opens the folder that holds folder, one name at a time from its root,
+// never following a link, and gives the folder's own name.
+Reach OpenHolder(FileSystem& fs, const std::string& folder, PathStyle style, OwnedHandle& holder,
+                 std::string& name, int& error)
+{
+    std::string root;
+    std::size_t at = 0;
+    if (!SplitRoot(folder, style, root, at)) {
+        error = EINVAL;
+        return Reach::Failed;
+    }
     std::vector<std::string> names;
-    {
-        const int listFd = ::dup(dirFd);
-        if (listFd < 0)
-            return Fail(errno);
-        DIR* dir = ::fdopendir(listFd);
-        if (!dir) {
-            const int error = errno;
-            ::close(listFd);
-            return Fail(error);
-        }
-        errno = 0;
-        while (const dirent* entry = ::readdir(dir)) {
-            const std::string_view name = entry->d_name;
-            if (name != "." && name != "..")
-                names.emplace_back(name);
-            errno = 0;
-        }
-        const int error = errno;
-        ::closedir(dir);
-        if (error != 0)
-            return Fail(error);
+    while (at < folder.size()) {
+        std::size_t end = at;
+        while (end < folder.size() && !IsSeparator(folder[end], style))
+            ++end;
+        names.emplace_back(folder, at, end - at);
+        at = end + 1;
     }
+    if (names.empty()) {
+        error = EINVAL;
+        return Reach::Failed;
+    }
+    name = names.back();
+    names.pop_back();
 
-    for (const std::string& name : names) {
-        struct stat st {};
-        if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-            if (errno == ENOENT)
-                continue; // gone meanwhile
-            return Fail(errno);
+    if ((error = fs.OpenFolder(root, /*followLink=*/false, holder.out())) != 0)
+        return error == ENOENT ? Reach::Gone : Reach::Failed;
+    for (const std::string& step : names) {
+        Handle next = FileSystem::kNoHandle;
+        error = fs.OpenSubfolder(holder.get(), step, next);
+        if (error == ENOTDIR) {
+            // A link to a folder is refused this way too: tell it from a file.
+            EntryInfo info;
+            if (fs.Inspect(holder.get(), step, info) == 0 && info.type == EntryType::Link)
+                error = ELOOP;
         }
-        if (S_ISDIR(st.st_mode)) {
-            Fd child(::openat(dirFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-            if (child.get() < 0)
-                return errno == ELOOP || errno == ENOTDIR ? DirectRemoval{Outcome::NotEmpty, {}} : Fail(errno);
-            DirectRemoval inner = EmptyFolder(child.get(), zeroByteFiles);
-            if (inner.outcome != Outcome::Removed)
-                return inner;
-            if (::unlinkat(dirFd, name.c_str(), AT_REMOVEDIR) != 0)
-                return errno == ENOTEMPTY || errno == EEXIST ? DirectRemoval{Outcome::NotEmpty, {}} : Fail(errno);
-            continue;
-        }
-        if (!zeroByteFiles || !S_ISREG(st.st_mode) || st.st_size != 0)
-            return DirectRemoval{Outcome::NotEmpty, {}};
-        // Look again right before unlinking, so the window for a write is as
-        // small as the system allows.
-        if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-            return errno == ENOENT ? DirectRemoval{Outcome::NotEmpty, {}} : Fail(errno);
-        if (!S_ISREG(st.st_mode) || st.st_size != 0)
-            return DirectRemoval{Outcome::NotEmpty, {}};
-        if (::unlinkat(dirFd, name.c_str(), 0) != 0)
-            return Fail(errno);
+        if (error == ELOOP)
+            return Reach::BehindLink;
+        if (error == ENOENT || error == ENOTDIR)
+            return Reach::Gone;
+        if (error != 0)
+            return Reach::Failed;
+        holder.Reset(next);
     }
-    return DirectRemoval{Outcome::Removed, {}};
+    return Reach::Reached;
 }
 
+// Judges a folder's tree once more, and with remove also empties it,
+// bottom-up: only folders that are ticked entries and, with the zero-byte
+// rule, regular files of 0 bytes may be in it; no link is followed and no
+// mount point entered. Iterative, holding a bounded number of handles: a
+// folder high above the one being read gives up its handle and is reached
+// again through its child's parent, checked to be the same folder.
+class TreeWalk {
+public:
+    struct Rules {
+        bool zeroByteFiles = true;
+        const std::function<bool(std::string_view)>* isTicked = nullptr; // null: any folder may go
+        bool remove = false;
+    };
+
+    TreeWalk(FileSystem& fs, PathStyle style, const Rules& rules) : fs_(fs), separator_(Separator(style)), rules_(rules)
+    {
+    }
+    ~TreeWalk()
+    {
+        for (Frame& frame : frames_)
+            Close(frame.handle);
+    }
+
+    // Walks the folder at path whose open handle is top (taken over). Empty
+    // when the tree qualifies (and, with remove, is now empty); otherwise why not.
+    std::string Run(const std::string& path, Handle top, const FolderIdentity& topIdentity)
+    {
+        base_ = path;
+        top_ = topIdentity;
+        path_ = path;
+        frames_.push_back(Frame{top, topIdentity, {}, 0, path_.size(), {}});
+        if (std::string why = Read(frames_.back()); !why.empty())
+            return why;
+        while (!frames_.empty()) {
+            if (frames_.back().next == frames_.back().folders.size()) {
+                if (std::string why = Leave(); !why.empty())
+                    return why;
+                continue;
+            }
+            if (std::string why = Enter(); !why.empty())
+                return why;
+        }
+        return kept_.empty() ? std::string() : HoldsKeptText(base_, kept_);
+    }
+
+private:
+    static constexpr std::size_t kHandlesKept = 32;
+
+    struct Frame {
+        Handle handle;
+        FolderIdentity identity;
+        std::vector<std::string> folders; // subfolders still to walk
+        std::size_t next;
+        std::size_t pathLength;
+        std::string name; // in its parent
+    };
+
+    void Close(Handle& handle)
+    {
+        if (handle != FileSystem::kNoHandle)
+            fs_.CloseFolder(handle);
+        handle = FileSystem::kNoHandle;
+    }
+
+    std::string Enter()
+    {
+        Frame& frame = frames_.back();
+        std::string name = std::move(frame.folders[frame.next++]);
+        path_.resize(frame.pathLength);
+        path_ += separator_;
+        path_ += name;
+        if (rules_.isTicked && !(*rules_.isTicked && (*rules_.isTicked)(path_))) {
+            // A check goes on inside, so that a file anywhere is named first.
+            if (rules_.remove)
+                return HoldsKeptText(base_, path_);
+            if (kept_.empty())
+                kept_ = path_;
+        }
+
+        Handle child = FileSystem::kNoHandle;
+        if (const int error = fs_.OpenSubfolder(frame.handle, name, child)) {
+            if (error == ENOENT)
+                return {}; // gone meanwhile: nothing to judge or remove
+            if (IsLinkError(error))
+                return NoLongerEmptyText(base_);
+            return NotRemovedText(base_, fs_.DescribeError(error));
+        }
+        FolderIdentity identity;
+        const int error = fs_.Identify(child, identity);
+        if (error == 0 && CrossesMount(identity)) {
+            fs_.CloseFolder(child);
+            return HoldsMountText(base_, path_);
+        }
+        if (error != 0 && error != ENOSYS) {
+            fs_.CloseFolder(child);
+            return NotRemovedText(base_, fs_.DescribeError(error));
+        }
+        frames_.push_back(Frame{child, identity, {}, 0, path_.size(), std::move(name)});
+        if (frames_.size() > kHandlesKept)
+            Close(frames_[frames_.size() - 1 - kHandlesKept].handle);
+        return Read(frames_.back());
+    }
+
+    std::string Leave()
+    {
+        Frame done = std::move(frames_.back());
+        frames_.pop_back();
+        if (frames_.empty()) {
+            Close(done.handle);
+            return {};
+        }
+        Frame& parent = frames_.back();
+        if (parent.handle == FileSystem::kNoHandle) {
+            Handle up = FileSystem::kNoHandle;
+            int error = fs_.OpenParent(done.handle, up);
+            FolderIdentity identity;
+            if (error == 0)
+                error = fs_.Identify(up, identity);
+            if (error != 0 || !identity.SameFolder(parent.identity)) {
+                if (up != FileSystem::kNoHandle)
+                    fs_.CloseFolder(up);
+                Close(done.handle);
+                return error != 0 ? NotRemovedText(base_, fs_.DescribeError(error))
+                                  : NotRemovedText(base_, "it was moved while it was being removed");
+            }
+            parent.handle = up;
+        }
+        Close(done.handle);
+        path_.resize(parent.pathLength);
+        if (rules_.remove) {
+            const int error = fs_.RemoveEmptySubfolder(parent.handle, done.name);
+            if (error == ENOTEMPTY || error == EEXIST || IsLinkError(error))
+                return NoLongerEmptyText(base_);
+            if (error != 0 && error != ENOENT)
+                return NotRemovedText(base_, fs_.DescribeError(error));
+        }
+        return {};
+    }
+
+    bool CrossesMount(const FolderIdentity& identity) const
+    {
+        if (identity.mountRoot || identity.device != top_.device)
+            return true;
+        return identity.mountId != 0 && top_.mountId != 0 && identity.mountId != top_.mountId;
+    }
+
+    // Lists one folder: subfolders are kept for later, everything else is
+    // judged (and with remove, zero-byte files go).
+    std::string Read(Frame& frame)
+    {
+        Collector collector(*this, frame);
+        if (const int error = fs_.ListFolder(frame.handle, collector))
+            return NotRemovedText(base_, fs_.DescribeError(error));
+        if (!collector.why.empty())
+            return collector.why;
+        for (const std::string& file : collector.files) {
+            const FileRemoval removal = fs_.RemoveZeroByteFile(frame.handle, file);
+            const std::string filePath = path_ + separator_ + file;
+            switch (removal.outcome) {
+            case FileRemoval::Outcome::Removed:
+            case FileRemoval::Outcome::Gone:
+                break;
+            case FileRemoval::Outcome::HasContent:
+            case FileRemoval::Outcome::NotRegular:
+                return NoLongerEmptyText(base_);
+            case FileRemoval::Outcome::HeldOpen:
+                return HeldOpenText(base_, filePath);
+            case FileRemoval::Outcome::Unproven:
+                return UnprovenText(base_, filePath, fs_.DescribeError(removal.error));
+            case FileRemoval::Outcome::Failed:
+                return NotRemovedText(base_, fs_.DescribeError(removal.error));
+            }
+        }
+        return {};
+    }
+
+    class Collector final : public FolderEntryVisitor {
+    public:
+        Collector(TreeWalk& walk, Frame& frame) : walk_(walk), frame_(frame) {}
+
+        void Entry(const FolderEntry& entry) override
+        {
+            if (!why.empty())
+                return;
+            EntryType type = entry.type;
+            bool sizeKnown = entry.sizeKnown;
+            std::uint64_t size = entry.size;
+            if (type == EntryType::Unknown || (type == EntryType::RegularFile && !sizeKnown)) {
+                EntryInfo info;
+                const int error = walk_.fs_.Inspect(frame_.handle, entry.name, info);
+                if (error == ENOENT)
+                    return; // gone since it was listed
+                if (error != 0) {
+                    why = NotRemovedText(walk_.base_, walk_.fs_.DescribeError(error));
+                    return;
+                }
+                type = info.type;
+                size = info.size;
+                sizeKnown = true;
+            }
+            if (type == EntryType::Folder) {
+                frame_.folders.emplace_back(entry.name);
+                return;
+            }
+            if (type != EntryType::RegularFile || !walk_.rules_.zeroByteFiles || size != 0) {
+                why = NoLongerEmptyText(walk_.base_);
+                return;
+            }
+            if (walk_.rules_.remove)
+                files.emplace_back(entry.name);
+        }
+
+        std::string why;
+        std::vector<std::string> files;
+
+    private:
+        TreeWalk& walk_;
+        Frame& frame_;
+    };
+
+    FileSystem& fs_;
+    char separator_;
+    Rules rules_;
+    std::string base_;
+    FolderIdentity top_;
+    std::string path_;
+    std::string kept_; // the first folder met that may not go
+    std::vector<Frame> frames_;
+};
 } // namespace
 
 bool IsFullyQualified(std::string_view path, PathStyle style)
@@ -192,19 +432,61 @@ std::string NotFullyQualifiedText(std::string_view path)
     return Quoted(path) + " is not a fully qualified name on the local machine";
 }
 
-std::string DoesNotExistText(std::string_view path)
-{
-    return Quoted(path) + " does not exist";
-}
-
 std::string NotPlainText(std::string_view path)
 {
     return Quoted(path) + " holds '.', '..' or an empty name and is left alone";
 }
 
+std::string NotAFolderText(std::string_view path)
+{
+    return Quoted(path) + " is no longer a folder";
+}
+
+std::string BehindLinkText(std::string_view path)
+{
+    return Quoted(path) + " lies behind a link now and is left alone";
+}
+
+std::string MountPointText(std::string_view path)
+{
+    return Quoted(path) + " is a mount point and is left alone";
+}
+
+std::string HoldsMountText(std::string_view path, std::string_view mount)
+{
+    return Quoted(path) + " holds the mount point " + Quoted(mount) + " and is left alone";
+}
+
+std::string HoldsKeptText(std::string_view path, std::string_view kept)
+{
+    return Quoted(path) + " holds " + Quoted(kept) + ", which is kept";
+}
+
 std::string NoLongerEmptyText(std::string_view path)
 {
     return Quoted(path) + " is no longer empty";
+}
+
+std::string HeldOpenText(std::string_view path, std::string_view file)
+{
+    return Quoted(path) + " holds " + Quoted(file) + ", which another program has open";
+}
+
+std::string UnprovenText(std::string_view path, std::string_view file, std::string_view reason)
+{
+    return Quoted(path) + " holds " + Quoted(file) +
+           ", and whether another program has it open can't be told: " + std::string(reason);
+}
+
+std::string PutBackText(std::string_view path)
+{
+    return Quoted(path) + " gained a file on its way to the trash and was put back";
+}
+
+std::string LeftInTrashText(std::string_view path, std::string_view where, std::string_view reason)
+{
+    return Quoted(path) + " gained a file on its way to the trash and could not be put back (" +
+           std::string(reason) + "); it lies in the trash as " + Quoted(where);
 }
 
 std::string TrashRefusedText(std::string_view path, std::string_view reason)
@@ -222,116 +504,132 @@ DeleteMode DeleteModeFromSetting(long long combo1)
     return combo1 == 1 ? DeleteMode::Directly : DeleteMode::ToTrash;
 }
 
-DirectRemoval RemoveEmptyTree(const std::string& path, bool zeroByteFiles)
-{
-    const std::string folder = WithoutTrailingSeparator(path, PathStyle::Posix);
-    const std::size_t slash = folder.rfind('/');
-    if (slash == std::string::npos || slash + 1 == folder.size())
-        return Fail(EINVAL); // relative, or the root itself
-    const std::string parentPath = slash == 0 ? std::string("/") : folder.substr(0, slash);
-    const std::string name = folder.substr(slash + 1);
+namespace {
 
-    Fd parent(::open(parentPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (parent.get() < 0)
-        return Fail(errno);
-    Fd self(::openat(parent.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (self.get() < 0)
-        return errno == ELOOP || errno == ENOTDIR ? DirectRemoval{Outcome::NotEmpty, {}} : Fail(errno);
-    DirectRemoval removal = EmptyFolder(self.get(), zeroByteFiles);
-    if (removal.outcome != Outcome::Removed)
-        return removal;
-    // rmdir only ever takes an empty folder, whatever now stands at the name.
-    if (::unlinkat(parent.get(), name.c_str(), AT_REMOVEDIR) != 0)
-        return errno == ENOTEMPTY || errno == EEXIST ? DirectRemoval{Outcome::NotEmpty, {}} : Fail(errno);
-    return removal;
+DeleteOutcome Stay(std::string reason)
+{
+    return DeleteOutcome{DeleteOutcome::Kind::Stayed, std::move(reason)};
 }
 
-bool DeleteFolder(const std::string& path, std::string& errorText, const DeleteContext& context)
+// The moved folder, judged once more where it lies now: a file that slipped
+// in between the last check and the move must not stay in the trash unseen.
+DeleteOutcome CheckTrashed(FileSystem& fs, PathStyle style, const std::string& path,
+                           const TrashService::Result& moved, TrashService& trash, Handle holder,
+                           const std::string& name, bool zeroByteFiles)
 {
-    errorText.clear();
-    if (!IsFullyQualified(path, context.style)) {
-        errorText = NotFullyQualifiedText(path);
-        return false;
-    }
-    // The working copy goes without a trailing separator, so a link named
-    // with one is looked at as the link, not as the folder it points to.
-    const std::string folder = WithoutTrailingSeparator(path, context.style);
-    struct stat st {};
-    if (::lstat(folder.c_str(), &st) != 0) {
-        const int error = errno;
-        errorText = error == ENOENT || error == ENOTDIR ? DoesNotExistText(path) : NotRemovedText(path, SystemReason(error));
-        return false;
-    }
-    if (!S_ISDIR(st.st_mode)) {
-        errorText = DoesNotExistText(path);
-        return false;
-    }
-    if (!IsPlainPath(path, context.style)) {
-        errorText = NotPlainText(path);
-        return false;
+    OwnedHandle copy(fs);
+    FolderIdentity identity;
+    // A copy that can't be looked at is not put back on a guess.
+    if (fs.OpenFolder(moved.trashedPath, /*followLink=*/false, copy.out()) != 0)
+        return DeleteOutcome{DeleteOutcome::Kind::Removed, {}};
+    fs.Identify(copy.get(), identity);
+    TreeWalk::Rules rules;
+    rules.zeroByteFiles = zeroByteFiles;
+    TreeWalk walk(fs, style, rules);
+    if (walk.Run(moved.trashedPath, copy.release(), identity).empty())
+        return DeleteOutcome{DeleteOutcome::Kind::Removed, {}};
+    std::string why;
+    if (trash.PutBackAt(moved, holder, name, why))
+        return Stay(PutBackText(path));
+    return Stay(LeftInTrashText(path, moved.trashedPath, why));
+}
+
+} // namespace
+
+DeleteOutcome DeleteFolder(const std::string& path, const DeleteContext& context)
+{
+    FileSystem& fs = context.fileSystem ? *context.fileSystem : NativeFileSystem();
+    const PathStyle style = fs.Style();
+    if (!IsFullyQualified(path, style))
+        return Stay(NotFullyQualifiedText(path));
+    if (!IsPlainPath(path, style))
+        return Stay(NotPlainText(path));
+    const std::string folder = WithoutTrailingSeparator(path, style);
+    if (IsRoot(folder, style))
+        return Stay(NotRemovedText(path, "a root folder is never removed"));
+
+    OwnedHandle holder(fs);
+    std::string name;
+    int error = 0;
+    switch (OpenHolder(fs, folder, style, holder, name, error)) {
+    case Reach::Reached:
+        break;
+    case Reach::Gone:
+        return DeleteOutcome{DeleteOutcome::Kind::AlreadyGone, {}};
+    case Reach::BehindLink:
+        return Stay(BehindLinkText(path));
+    case Reach::Failed:
+        return Stay(NotRemovedText(path, fs.DescribeError(error)));
     }
 
-    const TreeCheck check = context.checkTree ? context.checkTree(folder, context.zeroByteFilesCountAsEmpty)
-                                              : CheckFolderTree(NativeFileSystem(), folder,
-                                                                context.zeroByteFilesCountAsEmpty);
-    if (!check.qualifies) {
-        errorText = check.error.empty() ? NoLongerEmptyText(path) : NotRemovedText(path, check.error);
-        return false;
+    OwnedHandle self(fs);
+    if ((error = fs.OpenSubfolder(holder.get(), name, self.out())) != 0) {
+        if (error == ENOENT)
+            return DeleteOutcome{DeleteOutcome::Kind::AlreadyGone, {}};
+        if (IsLinkError(error))
+            return Stay(NotAFolderText(path));
+        return Stay(NotRemovedText(path, fs.DescribeError(error)));
     }
+    FolderIdentity identity;
+    error = fs.Identify(self.get(), identity);
+    if (error != 0 && error != ENOSYS)
+        return Stay(NotRemovedText(path, fs.DescribeError(error)));
+    if (identity.mountRoot)
+        return Stay(MountPointText(path));
+
+    TreeWalk::Rules rules;
+    rules.zeroByteFiles = context.zeroByteFilesCountAsEmpty;
+    rules.isTicked = &context.isTicked;
+    {
+        TreeWalk check(fs, style, rules);
+        if (std::string why = check.Run(folder, self.release(), identity); !why.empty())
+            return Stay(std::move(why));
+    }
+    if (context.beforeRemoval)
+        context.beforeRemoval(folder);
 
     if (context.mode == DeleteMode::Directly) {
-        const DirectRemoval removal = RemoveEmptyTree(folder, context.zeroByteFilesCountAsEmpty);
-        switch (removal.outcome) {
-        case DirectRemoval::Outcome::Removed:
-            return true;
-        case DirectRemoval::Outcome::NotEmpty:
-            errorText = NoLongerEmptyText(path);
-            return false;
-        case DirectRemoval::Outcome::Failed:
-            errorText = NotRemovedText(path, removal.reason);
-            return false;
+        // Through the folder reached above, checked to be the one judged.
+        FolderIdentity now;
+        if ((error = fs.OpenSubfolder(holder.get(), name, self.out())) != 0)
+            return error == ENOENT ? DeleteOutcome{DeleteOutcome::Kind::AlreadyGone, {}}
+                                   : Stay(IsLinkError(error) ? NotAFolderText(path)
+                                                             : NotRemovedText(path, fs.DescribeError(error)));
+        if (fs.Identify(self.get(), now) == 0 && !now.SameFolder(identity))
+            return Stay(NoLongerEmptyText(path));
+        rules.remove = true;
+        {
+            TreeWalk removal(fs, style, rules);
+            if (std::string why = removal.Run(folder, self.release(), identity); !why.empty())
+                return Stay(std::move(why));
         }
-        return false;
+        error = fs.RemoveEmptySubfolder(holder.get(), name);
+        if (error == 0)
+            return DeleteOutcome{DeleteOutcome::Kind::Removed, {}};
+        if (error == ENOENT)
+            return DeleteOutcome{DeleteOutcome::Kind::AlreadyGone, {}};
+        if (error == ENOTEMPTY || error == EEXIST || IsLinkError(error))
+            return Stay(NoLongerEmptyText(path));
+        return Stay(NotRemovedText(path, fs.DescribeError(error)));
     }
 
-    if (!context.trash) {
-        errorText = TrashRefusedText(path, "no trash is available");
-        return false;
-    }
-    const TrashService::Result result = context.trash->MoveToTrash(folder);
-    if (!result.moved) {
-        errorText = TrashRefusedText(path, result.reason.empty() ? "the trash refused it" : result.reason);
-        return false;
-    }
-    return true;
-}
-
-bool DeletionRun::WentWithEarlier(const std::string& path) const
-{
-    // Look up the path and each folder above it, so a long run stays cheap.
-    std::string folder = WithoutTrailingSeparator(path, context_.style);
-    while (true) {
-        if (gone_.count(folder) != 0)
-            return true;
-        if (IsRoot(folder, context_.style) || !ToParent(folder, context_.style))
-            return false;
-    }
+    if (!context.trash)
+        return Stay(TrashRefusedText(path, "no trash is available"));
+    const TrashService::Result moved = context.trash->MoveToTrashAt(holder.get(), name, folder);
+    if (!moved.moved)
+        return Stay(TrashRefusedText(path, moved.reason.empty() ? "the trash refused it" : moved.reason));
+    if (moved.trashedPath.empty())
+        return DeleteOutcome{DeleteOutcome::Kind::Removed, {}};
+    return CheckTrashed(fs, style, path, moved, *context.trash, holder.get(), name,
+                        context.zeroByteFilesCountAsEmpty);
 }
 
 bool DeletionRun::Delete(const std::string& path)
 {
-    std::string errorText;
-    if (DeleteFolder(path, errorText, context_)) {
-        gone_.insert(WithoutTrailingSeparator(path, context_.style));
+    DeleteOutcome outcome = DeleteFolder(path, context_);
+    if (outcome.Gone())
         return true;
-    }
-    // A folder inside one that already went went with it.
-    if (IsFullyQualified(path, context_.style) && WentWithEarlier(path)) {
-        struct stat st {};
-        if (::lstat(WithoutTrailingSeparator(path, context_.style).c_str(), &st) != 0 && errno == ENOENT)
-            return true;
-    }
-    stayed_.push_back(errorText);
+    stayed_.push_back(std::move(outcome.reason));
     return false;
 }
 

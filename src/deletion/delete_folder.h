@@ -1,10 +1,9 @@
 #pragma once
 
 #include "platform/filesystem.h"
-#include "scan/scan_engine.h"
 
+#include <cstddef>
 #include <functional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,10 +30,18 @@ std::string WithoutTrailingSeparator(std::string_view path, PathStyle style);
 
 // Why a folder stayed.
 std::string NotFullyQualifiedText(std::string_view path);
-std::string DoesNotExistText(std::string_view path);
 std::string NotPlainText(std::string_view path);
+std::string NotAFolderText(std::string_view path);
+std::string BehindLinkText(std::string_view path);
+std::string MountPointText(std::string_view path);
+std::string HoldsMountText(std::string_view path, std::string_view mount);
+std::string HoldsKeptText(std::string_view path, std::string_view kept);
 std::string NoLongerEmptyText(std::string_view path);
+std::string HeldOpenText(std::string_view path, std::string_view file);
+std::string UnprovenText(std::string_view path, std::string_view file, std::string_view reason);
 std::string TrashRefusedText(std::string_view path, std::string_view reason);
+std::string PutBackText(std::string_view path);
+std::string LeftInTrashText(std::string_view path, std::string_view where, std::string_view reason);
 std::string NotRemovedText(std::string_view path, std::string_view reason);
 
 enum class DeleteMode { ToTrash, Directly };
@@ -45,33 +52,41 @@ DeleteMode DeleteModeFromSetting(long long combo1);
 // What DeleteFolder works with.
 struct DeleteContext {
     DeleteMode mode = DeleteMode::ToTrash;
-    TrashService* trash = nullptr;            // used with ToTrash
-    bool zeroByteFilesCountAsEmpty = true;    // Check1 at the moment of deletion
-    // Judges the folder's tree again right before it goes.
-    std::function<TreeCheck(const std::string& path, bool zeroByteFilesCountAsEmpty)> checkTree;
-    PathStyle style = PathStyle::Posix;
+    TrashService* trash = nullptr;         // used with ToTrash
+    bool zeroByteFilesCountAsEmpty = true; // Check1 at the moment of deletion
+    FileSystem* fileSystem = nullptr;      // the machine's own when null
+    // Whether a folder inside the one being removed may go with it: only the
+    // ticked entries of the result list may. Without it, none may.
+    std::function<bool(std::string_view path)> isTicked;
+    // Called after the last check, right before the folder goes (tests act here).
+    std::function<void(const std::string& folder)> beforeRemoval;
 };
 
-// Checks one folder path and removes the folder: to the trash, or for good
-// with DeleteMode::Directly. Returns true only when the folder is gone;
-// otherwise errorText says why it stayed. Checks, in order: fully qualified,
-// exists as a folder (links are not folders; hidden folders count like any
-// other), plain path, still empty.
-bool DeleteFolder(const std::string& path, std::string& errorText, const DeleteContext& context);
+struct DeleteOutcome {
+    enum class Kind {
+        Removed,     // it went, now
+        AlreadyGone, // nothing by that name any more (removed outside, or with a folder above it)
+        Stayed,      // it is still there; reason says why
+    };
+    Kind kind = Kind::Stayed;
+    std::string reason;
 
-// Removes an empty folder tree for good, bottom-up: folders, and with
-// zeroByteFiles also regular files of 0 bytes. A file with content, a link or
-// anything else stops the removal, and so does every failure; what was
-// removed up to then was empty. Links are never followed.
-struct DirectRemoval {
-    enum class Outcome { Removed, NotEmpty, Failed };
-    Outcome outcome = Outcome::Failed;
-    std::string reason; // the system's words for Failed
+    bool Gone() const { return kind != Kind::Stayed; }
 };
-DirectRemoval RemoveEmptyTree(const std::string& path, bool zeroByteFiles);
 
-// One press of the delete button: remembers what went so that a folder that
-// went with an earlier one counts as gone, and collects why folders stayed.
+// Checks one folder and removes it: to the trash, or for good with
+// DeleteMode::Directly. The folder is reached one name at a time from the
+// root without following any link, and everything after that works through
+// the handles so reached. Before anything goes, its tree is judged again:
+// it must hold nothing but folders (each a ticked entry) and, with the
+// zero-byte rule, regular files of 0 bytes, and no mount point. For good, a
+// zero-byte file goes only while no other program holds it open. In the
+// trash, the moved folder is judged once more and put back when it gained a
+// file on its way.
+DeleteOutcome DeleteFolder(const std::string& path, const DeleteContext& context);
+
+// One press of the delete button: deletes ticked folders in list order and
+// collects why folders stayed.
 class DeletionRun {
 public:
     explicit DeletionRun(DeleteContext context) : context_(std::move(context)) {}
@@ -84,10 +99,7 @@ public:
     const std::vector<std::string>& Stayed() const { return stayed_; }
 
 private:
-    bool WentWithEarlier(const std::string& path) const;
-
     DeleteContext context_;
-    std::set<std::string> gone_; // without trailing separator
     std::vector<std::string> stayed_;
 };
 

@@ -175,7 +175,17 @@ Form1::Form1(Services services, QString programFolder, FileSystem* fileSystem, Q
     connect(button(1), &QPushButton::clicked, this, [this] { hm::PushButton1_Click(roots_, services_, this); });
     connect(button(10), &QPushButton::clicked, this,
             [this] { hm::PushButton10_Click(roots_, services_, this, programFolder_); });
-    connect(button(5), &QPushButton::clicked, this, [this] { hm::PushButton5_Click(results_, services_, this); });
+    connect(button(5), &QPushButton::clicked, this, [this] {
+        // While folders go, nothing may change the list they come from.
+        DeletionHooks hooks;
+        hooks.holdCommands = [this](bool running) {
+            removalRunning_ = running;
+            SetRunCommandsEnabled(!running);
+            button(4)->setEnabled(!running);
+        };
+        hooks.stop = &windowClosing_;
+        hm::PushButton5_Click(results_, services_, this, hooks);
+    });
     connect(button(8), &QPushButton::clicked, this, [this] { hm::PushButton8_Click(services_, this); });
     connect(button(11), &QPushButton::clicked, this,
             [this] { hm::PushButton11_Click(results_, resultsModel_->HeaderText(), services_, this); });
@@ -301,7 +311,7 @@ void Form1::PushButton6_Click()
 
 void Form1::PushButton7_Click()
 {
-    if (scanRunning_)
+    if (scanRunning_ || removalRunning_)
         return;
     NumberedHandler h(*services_.messages, this, QStringLiteral("Form1"), QStringLiteral("PushButton7_Click"));
     h.Step(100, [&] { roots_.Clear(); });
@@ -347,7 +357,7 @@ void Form1::PushButton3_Click()
 
 void Form1::SetEveryResultChecked(bool checked, const QString& procedure)
 {
-    if (scanRunning_)
+    if (scanRunning_ || removalRunning_)
         return;
     NumberedHandler h(*services_.messages, this, QStringLiteral("Form1"), procedure);
     std::size_t n = 0;
@@ -360,7 +370,7 @@ void Form1::SetEveryResultChecked(bool checked, const QString& procedure)
 
 void Form1::PushButton9_Click()
 {
-    if (scanRunning_)
+    if (scanRunning_ || removalRunning_)
         return;
     NumberedHandler h(*services_.messages, this, QStringLiteral("Form1"), QStringLiteral("PushButton9_Click"));
     h.Step(100, [&] { results_.Clear(); });
@@ -430,8 +440,8 @@ void Form1::PushButton4_Click()
         return;
     }
     // A stopped run shows the designed caption again before it has finished;
-    // a second run must not start inside it.
-    if (scanRunning_)
+    // a second run must not start inside it, nor during a removal.
+    if (scanRunning_ || removalRunning_)
         return;
 
     scanRunning_ = true;
@@ -521,6 +531,7 @@ void Form1::closeEvent(QCloseEvent* event)
 {
     // Closing ends the program at once: a running walk unwinds, and nothing
     // more is shown.
+    windowClosing_ = true;
     if (scanRunning_) {
         closing_ = true;
         StopScan = true;

@@ -72,6 +72,7 @@ public:
     const QString& programFolder() const { return programFolder_; }
 
     bool ScanRunning() const { return scanRunning_; }
+    bool RemovalRunning() const { return removalRunning_; }
     // Replaces how a root is walked (tests hold a walk at a chosen point).
     void SetWalk(Walk walk) { walk_ = std::move(walk); }
 
@@ -120,7 +121,9 @@ private:
     QTimer* drainTimer_ = nullptr;
 
     bool scanRunning_ = false;
+    bool removalRunning_ = false;
     bool closing_ = false;
+    std::atomic<bool> windowClosing_{false};
 };
 
 using MainWindow = Form1;

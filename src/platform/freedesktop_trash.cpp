@@ -802,4 +802,9 @@ bool FreedesktopTrash::PutBackAt(const Result& entry, FileSystem::Handle parent,
     return true;
 }
 
+std::unique_ptr<TrashService> UserTrash()
+{
+    return std::make_unique<FreedesktopTrash>();
+}
+
 } // namespace hm

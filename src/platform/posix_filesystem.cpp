@@ -1,10 +1,14 @@
 #include "platform/filesystem.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <dirent.h>
 #include <fcntl.h>
+#include <random>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -45,6 +49,54 @@ EntryType TypeFromDirent(unsigned char type)
 int Fd(FileSystem::Handle handle)
 {
     return static_cast<int>(handle);
+}
+
+// The kernel's own file systems: what lies in them are views of the system,
+// not files of the user's.
+bool IsPseudoFileSystem(int fd)
+{
+    struct statfs info {};
+    if (fstatfs(fd, &info) != 0)
+        return false;
+    switch (static_cast<unsigned long>(info.f_type)) {
+    case 0x9fa0UL:     // proc
+    case 0x62656572UL: // sysfs
+    case 0x27e0ebUL:   // cgroup
+    case 0x63677270UL: // cgroup2
+    case 0x1cd1UL:     // devpts
+    case 0x64626720UL: // debugfs
+    case 0x74726163UL: // tracefs
+    case 0x73636673UL: // securityfs
+    case 0x6165676cUL: // pstore
+    case 0xcafe4a11UL: // bpf
+    case 0x62656570UL: // configfs
+    case 0x65735543UL: // fusectl
+    case 0x19800202UL: // mqueue
+    case 0x42494e4dUL: // binfmt_misc
+    case 0xf97cff8cUL: // selinuxfs
+    case 0x43415d53UL: // smackfs
+    case 0xde5e81e4UL: // efivarfs
+    case 0x6e736673UL: // nsfs
+    case 0x67596969UL: // rpc_pipefs
+    case 0x0187UL:     // autofs
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool SameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// A name nobody else uses, beside the file it stands in for.
+std::string PrivateName()
+{
+    static thread_local std::mt19937_64 random{std::random_device{}()};
+    char name[40];
+    std::snprintf(name, sizeof name, ".hollowmere-%016llx", static_cast<unsigned long long>(random()));
+    return name;
 }
 
 class PosixFileSystem final : public FileSystem {
@@ -99,6 +151,109 @@ public:
         info.type = TypeFromMode(st.st_mode);
         info.size = static_cast<std::uint64_t>(st.st_size);
         return 0;
+    }
+
+    int Identify(Handle folder, FolderIdentity& identity) override
+    {
+        identity = {};
+        struct statx info {};
+        if (statx(Fd(folder), "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_INO | STATX_MNT_ID, &info) != 0)
+            return errno;
+        identity.device = (static_cast<std::uint64_t>(info.stx_dev_major) << 32) | info.stx_dev_minor;
+        identity.inode = info.stx_ino;
+        if (info.stx_mask & STATX_MNT_ID)
+            identity.mountId = info.stx_mnt_id;
+        identity.mountRoot = (info.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0 &&
+                             (info.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+        // Only a mount's root can be where a pseudo file system begins.
+        if (identity.mountRoot)
+            identity.pseudoFileSystem = IsPseudoFileSystem(Fd(folder));
+        return 0;
+    }
+
+    int OpenParent(Handle folder, Handle& parent) override
+    {
+        return Open(Fd(folder), "..", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, parent);
+    }
+
+    int RemoveEmptySubfolder(Handle parent, std::string_view name) override
+    {
+        // rmdir takes only an empty folder and never a link (ENOTDIR) or a
+        // mount point (EBUSY).
+        if (unlinkat(Fd(parent), name.data(), AT_REMOVEDIR) != 0)
+            return errno;
+        return 0;
+    }
+
+    FileRemoval RemoveZeroByteFile(Handle parent, std::string_view name) override
+    {
+        using O = FileRemoval::Outcome;
+        const int dir = Fd(parent);
+        // O_NONBLOCK: a fifo must not wait for a writer, and a file under
+        // another program's lease must not hold us up.
+        const int fd = openat(dir, name.data(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) {
+            const int error = errno;
+            if (error == ENOENT)
+                return {O::Gone, 0};
+            if (error == ELOOP || error == ENXIO || error == ENODEV)
+                return {O::NotRegular, 0};
+            if (error == EWOULDBLOCK)
+                return {O::HeldOpen, 0};
+            return {O::Unproven, error};
+        }
+        struct Closer {
+            int fd;
+            bool leased = false;
+            ~Closer()
+            {
+                if (leased)
+                    fcntl(fd, F_SETLEASE, F_UNLCK);
+                close(fd);
+            }
+        } closer{fd};
+
+        struct stat opened {};
+        if (fstat(fd, &opened) != 0)
+            return {O::Failed, errno};
+        if (!S_ISREG(opened.st_mode))
+            return {O::NotRegular, 0};
+        if (opened.st_size != 0)
+            return {O::HasContent, 0};
+        // A write lease is granted only while no other descriptor of the file
+        // is open anywhere, and while we hold it any other open waits for us.
+        if (fcntl(fd, F_SETLEASE, F_WRLCK) != 0) {
+            const int error = errno;
+            if (error == EAGAIN || error == EBUSY)
+                return {O::HeldOpen, 0};
+            return {O::Unproven, error};
+        }
+        closer.leased = true;
+        if (fstat(fd, &opened) != 0)
+            return {O::Failed, errno};
+        if (opened.st_size != 0)
+            return {O::HasContent, 0};
+
+        // Move the name aside first and unlink it under a name no other
+        // program uses, so a file renamed over the old name at this moment
+        // (an editor's atomic save) is never the one that goes.
+        const std::string aside = PrivateName();
+        if (renameat2(dir, name.data(), dir, aside.c_str(), RENAME_NOREPLACE) != 0) {
+            const int error = errno;
+            return error == ENOENT ? FileRemoval{O::Gone, 0} : FileRemoval{O::Failed, error};
+        }
+        struct stat moved {};
+        if (fstatat(dir, aside.c_str(), &moved, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(moved, opened)) {
+            // Something else took the name meanwhile: give it its name back.
+            renameat2(dir, aside.c_str(), dir, name.data(), RENAME_NOREPLACE);
+            return {O::NotRegular, 0};
+        }
+        if (unlinkat(dir, aside.c_str(), 0) != 0) {
+            const int error = errno;
+            renameat2(dir, aside.c_str(), dir, name.data(), RENAME_NOREPLACE);
+            return {O::Failed, error};
+        }
+        return {O::Removed, 0};
     }
 
     void CloseFolder(Handle folder) override

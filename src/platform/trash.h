@@ -2,6 +2,7 @@
 
 #include "platform/filesystem.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -44,5 +45,8 @@ public:
         return false;
     }
 };
+
+// The user's own trash on this system.
+std::unique_ptr<TrashService> UserTrash();
 
 } // namespace hm

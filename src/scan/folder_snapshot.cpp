@@ -252,6 +252,17 @@ private:
             return nullptr;
         }
         openFolders_.fetch_add(1, std::memory_order_relaxed);
+        // A mount point and the folders above it can't be removed without
+        // unmounting; the kernel's own file systems are not entered at all.
+        FolderIdentity identity;
+        if (fs_.Identify(handle, identity) == 0 && identity.mountRoot) {
+            node.flags |= SnapshotNode::MountPoint;
+            if (identity.pseudoFileSystem) {
+                node.flags |= SnapshotNode::Listed;
+                CloseOwned(handle, true);
+                return nullptr;
+            }
+        }
         return ReadFolder(worker, task.node, handle, /*ownsHandle=*/true);
     }
 
@@ -464,9 +475,11 @@ void FolderSnapshot::Aggregate()
                 node.flags |= F::TreeNonZero;
             if (!node.Has(F::Listed) || node.Has(F::Failed))
                 node.flags |= F::TreeIncomplete;
-            if (node.Has(F::Failed) || !node.Has(F::TreeIncomplete | F::TreeNonZero))
+            if (node.Has(F::MountPoint))
+                node.flags |= F::TreeMount;
+            if (node.Has(F::Failed) || !node.Has(F::TreeIncomplete | F::TreeNonZero | F::TreeMount))
                 node.flags |= F::Interesting;
-            up = node.flags & (F::TreeFiles | F::TreeNonZero | F::TreeIncomplete | F::Interesting);
+            up = node.flags & (F::TreeFiles | F::TreeNonZero | F::TreeIncomplete | F::TreeMount | F::Interesting);
         }
         if (i != 0)
             At(node.parent).flags |= up;

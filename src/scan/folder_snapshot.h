@@ -28,6 +28,8 @@ struct SnapshotNode {
         TreeNonZero = 1u << 8,
         TreeIncomplete = 1u << 9, // some folder of the tree was not read completely
         Interesting = 1u << 10,   // the tree holds a failure or a folder that may qualify
+        MountPoint = 1u << 11,    // another file system (or a bind mount) begins here
+        TreeMount = 1u << 12,     // the tree holds a mount point: it can't be removed as a whole
     };
 
     const char* name; // NUL-terminated

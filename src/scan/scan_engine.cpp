@@ -87,7 +87,7 @@ public:
                 Fail(path, index);
                 continue;
             }
-            if (!node.Has(F::TreeIncomplete | F::TreeNonZero))
+            if (!node.Has(F::TreeIncomplete | F::TreeNonZero | F::TreeMount))
                 JudgeFolder(node, path);
             if (node.childCount > 0)
                 frames.push_back({index, 0, path.size()}); // invalidates frame
@@ -190,6 +190,8 @@ TreeCheck CheckFolderTree(FileSystem& fileSystem, const std::string& path, bool 
         }
         return check;
     }
+    if (top.Has(F::TreeMount))
+        return check;
     check.qualifies = zeroByteFilesCountAsEmpty ? !top.Has(F::TreeNonZero) : !top.Has(F::TreeFiles);
     return check;
 }

@@ -7,6 +7,7 @@
 #include "platform/list_model.h"
 #include "platform/freedesktop_trash.h"
 #include "platform/trash.h"
+#include "settings/options.h"
 
 #include "fakes/temp_tree.h"
 #include "fakes/fake_services.h"
@@ -14,8 +15,14 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -50,6 +57,37 @@ bool InTrash(const std::string& original)
 class ThrowingTrash final : public hm::TrashService {
 public:
     Result MoveToTrash(const std::string&) override { throw std::runtime_error("Disk on fire"); }
+};
+
+// Holds each move until the test opens the gate, or gives up after a while so
+// that a removal stuck on the window thread fails instead of hanging.
+class GateTrash final : public hm::TrashService {
+public:
+    Result MoveToTrash(const std::string& path) override
+    {
+        entered = true;
+        std::unique_lock lock(mutex_);
+        const bool open = opened_.wait_for(lock, std::chrono::seconds(5), [this] { return open_; });
+        if (!open)
+            return Result{false, "the gate stayed shut", {}, {}};
+        std::filesystem::remove(path);
+        return Result{true, {}, {}, {}};
+    }
+    void Open()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            open_ = true;
+        }
+        opened_.notify_all();
+    }
+
+    std::atomic<bool> entered{false};
+
+private:
+    std::mutex mutex_;
+    std::condition_variable opened_;
+    bool open_ = false;
 };
 
 } // namespace
@@ -132,22 +170,22 @@ private slots:
         results.Add(tree->Folder("data/unticked"), false);
         Run();
 
+        // A folder removed outside the program leaves the list without a word.
         const QString expected = Q(hm::NotFullyQualifiedText("relative/path")) + "\r" +
                                  Q(hm::TrashRefusedText(refused, "Operation not permitted")) + "\r" +
-                                 Q(hm::DoesNotExistText(vanished)) + "\r" + Q(hm::NoLongerEmptyText(gained));
+                                 Q(hm::NoLongerEmptyText(gained));
         QCOMPARE(fakes->messages.Texts(), (QStringList{expected, "Done."}));
         QVERIFY(expected.contains("'relative/path' is not a fully qualified name on the local machine"));
         QVERIFY(!expected.contains('\n'));
 
         const std::vector<hm::ListModel::Item> left = Items();
-        QCOMPARE(left.size(), std::size_t(5));
+        QCOMPARE(left.size(), std::size_t(4));
         QCOMPARE(left[0].text, std::string("relative/path"));
         QCOMPARE(left[1].text, refused);
-        QCOMPARE(left[2].text, vanished);
-        QCOMPARE(left[3].text, gained);
-        for (int i = 0; i < 4; ++i)
+        QCOMPARE(left[2].text, gained);
+        for (int i = 0; i < 3; ++i)
             QVERIFY(left[i].checked);
-        QVERIFY(!left[4].checked);
+        QVERIFY(!left[3].checked);
         QVERIFY(!Exists(good));
         QVERIFY(Exists(refused));
         QCOMPARE(ReadFile(file), std::string("made after the scan"));
@@ -233,12 +271,14 @@ private slots:
         const std::string full = tree->Folder("data/full");
         const std::string kept = tree->File("data/full/deep/down/kept.txt", "content");
         results.Add(tree->Path("data/empty"), true);
+        results.Add(empty, true);
         results.Add(zeroes, true);
+        results.Add(zeroes + "/a", true);
         results.Add(full, true);
         fakes->messages.answers.push_back(Answer::Yes);
         Run();
         QCOMPARE(fakes->messages.Texts(),
-                 (QStringList{"Delete the 3 checked folders permanently? They will not go to the trash.",
+                 (QStringList{"Delete the 5 checked folders permanently? They will not go to the trash.",
                               Q(hm::NoLongerEmptyText(full)), "Done."}));
         QVERIFY(!Exists(tree->Path("data/empty")));
         QVERIFY(!Exists(zeroes));
@@ -262,6 +302,33 @@ private slots:
                               Q(hm::NoLongerEmptyText(folder)), "Done."}));
         QVERIFY(Exists(zero));
         QCOMPARE(results.Count(), std::size_t(1));
+    }
+
+    void removalRunsOffTheWindowThreadWithTheCommandsHeld()
+    {
+        GateTrash gate;
+        services.trash = &gate;
+        const std::string folder = tree->Folder("data/slow");
+        results.Add(folder, true);
+        std::vector<bool> holds;
+        bool windowRanMeanwhile = false;
+        std::vector<bool> holdsMeanwhile;
+        hm::DeletionHooks hooks;
+        hooks.holdCommands = [&](bool running) { holds.push_back(running); };
+        QTimer::singleShot(0, [&] {
+            for (int i = 0; i < 5000 && !gate.entered; ++i)
+                QThread::msleep(1);
+            windowRanMeanwhile = gate.entered;
+            holdsMeanwhile = holds;
+            gate.Open();
+        });
+        hm::PushButton5_Click(results, services, nullptr, hooks);
+        QVERIFY(windowRanMeanwhile);
+        QCOMPARE(holdsMeanwhile, std::vector<bool>{true});
+        QCOMPARE(holds, (std::vector<bool>{true, false}));
+        QCOMPARE(fakes->messages.Texts(), QStringList{"Done."});
+        QCOMPARE(results.Count(), std::size_t(0));
+        QVERIFY(!Exists(folder));
     }
 
     void failureIsReportedAndTheNextEntryStillRuns()

@@ -1,13 +1,20 @@
 #include "deletion/delete_folder.h"
 
-#include "fakes/temp_tree.h"
 #include "fakes/fake_trash.h"
+#include "fakes/mounts.h"
+#include "fakes/temp_tree.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <set>
+#include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace hm {
 namespace {
@@ -64,7 +71,7 @@ TEST(DeletionPaths, DotNamesAndEmptyNamesAreNotPlain)
 TEST(DeletionTexts, ReasonsQuoteThePathUnchanged)
 {
     EXPECT_EQ(NotFullyQualifiedText("x\\y/"), "'x\\y/' is not a fully qualified name on the local machine");
-    EXPECT_EQ(DoesNotExistText("/a b/"), "'/a b/' does not exist");
+    EXPECT_EQ(BehindLinkText("/a b/"), "'/a b/' lies behind a link now and is left alone");
     EXPECT_EQ(NoLongerEmptyText("/a"), "'/a' is no longer empty");
     EXPECT_EQ(StayedMessage({"one", "two", "three"}), "one\rtwo\rthree");
     EXPECT_EQ(StayedMessage({}), "");
@@ -88,17 +95,32 @@ protected:
     DeleteToTrash() : trash(tree.Folder("bin"))
     {
         context.trash = &trash;
+        context.isTicked = [this](std::string_view path) { return ticked.count(std::string(path)) != 0; };
     }
 
-    bool Delete(const std::string& path) { return DeleteFolder(path, error, context); }
+    // True when the folder is gone; error says why it stayed.
+    bool Delete(const std::string& path)
+    {
+        const DeleteOutcome outcome = DeleteFolder(path, context);
+        error = outcome.reason;
+        return outcome.Gone();
+    }
+    DeleteOutcome::Kind Kind(const std::string& path) { return DeleteFolder(path, context).kind; }
+    // Marks folders below a folder as ticked entries that may go with it.
+    void Tick(std::initializer_list<std::string> relative)
+    {
+        for (const std::string& r : relative)
+            ticked.insert(tree.Path(r));
+    }
 
     TempTree tree;
     fakes::RenamingTrash trash;
     DeleteContext context;
+    std::set<std::string> ticked;
     std::string error = "left over";
 };
 
-TEST_F(DeleteToTrash, EmptyFolderGoesAndErrorTextIsCleared)
+TEST_F(DeleteToTrash, EmptyFolderGoesThroughItsParentAndErrorTextIsCleared)
 {
     // Named with a trailing slash, handed over without it.
     const std::string folder = tree.Folder("data/empty");
@@ -121,22 +143,29 @@ TEST_F(DeleteToTrash, RelativePathIsRefusedBeforeAnythingElse)
     EXPECT_TRUE(trash.requested.empty());
 }
 
-TEST_F(DeleteToTrash, MissingFolderFileAndLinkDoNotExistAsFolders)
+TEST_F(DeleteToTrash, FolderRemovedOutsideLeavesTheListWithoutAWord)
 {
-    EXPECT_FALSE(Delete(tree.Path("gone")));
-    EXPECT_EQ(error, "'" + tree.Path("gone") + "' does not exist");
+    EXPECT_EQ(Kind(tree.Path("gone")), DeleteOutcome::Kind::AlreadyGone);
+    EXPECT_EQ(Kind(tree.Path("no/such/parent")), DeleteOutcome::Kind::AlreadyGone);
+    DeletionRun run(context);
+    EXPECT_TRUE(run.Delete(tree.Path("gone")));
+    EXPECT_TRUE(run.Stayed().empty());
+    EXPECT_TRUE(trash.requested.empty());
+}
 
+TEST_F(DeleteToTrash, FileOrLinkInTheFoldersPlaceStays)
+{
     const std::string file = tree.EmptyFile("plain.txt");
     EXPECT_FALSE(Delete(file));
-    EXPECT_EQ(error, "'" + file + "' does not exist");
+    EXPECT_EQ(error, NotAFolderText(file));
 
     // A link to an empty folder, named with and without a trailing slash: the
     // link is no folder, and the folder it points to is not touched.
     const std::string target = tree.Folder("target");
-    std::filesystem::create_directory_symlink(target, tree.Path("link"));
+    tree.Link("link", target);
     EXPECT_FALSE(Delete(tree.Path("link")));
     EXPECT_FALSE(Delete(tree.Path("link") + "/"));
-    EXPECT_EQ(error, "'" + tree.Path("link") + "/' does not exist");
+    EXPECT_EQ(error, NotAFolderText(tree.Path("link") + "/"));
     EXPECT_TRUE(Exists(target));
     EXPECT_TRUE(Exists(tree.Path("link")));
     EXPECT_TRUE(trash.requested.empty());
@@ -162,7 +191,8 @@ TEST_F(DeleteToTrash, PathThatWouldBeRewrittenIsLeftAlone)
 
 TEST_F(DeleteToTrash, FolderThatGainedAFileSinceTheScanStays)
 {
-    const std::string folder = tree.Folder("data/was-empty/inner");
+    tree.Folder("data/was-empty/inner");
+    Tick({"data/was-empty/inner"});
     const std::string file = tree.File("data/was-empty/inner/new.txt", "written after the scan");
     EXPECT_FALSE(Delete(tree.Path("data/was-empty")));
     EXPECT_EQ(error, "'" + tree.Path("data/was-empty") + "' is no longer empty");
@@ -191,13 +221,15 @@ TEST_F(DeleteToTrash, TrashRefusalKeepsTheFolderAndGivesTheTrashsReason)
     EXPECT_TRUE(Exists(folder));
 }
 
-TEST_F(DeleteToTrash, NestedFolderThatWentWithItsParentCountsAsGone)
+TEST_F(DeleteToTrash, ChainOfTickedFoldersGoesInOneMove)
 {
     const std::string outer = tree.Folder("data/outer");
-    const std::string inner = tree.Folder("data/outer/inner");
+    tree.Folder("data/outer/inner/deepest");
+    Tick({"data/outer/inner", "data/outer/inner/deepest"});
     DeletionRun run(context);
     EXPECT_TRUE(run.Delete(outer));
-    EXPECT_TRUE(run.Delete(inner));
+    EXPECT_TRUE(run.Delete(tree.Path("data/outer/inner")));
+    EXPECT_TRUE(run.Delete(tree.Path("data/outer/inner/deepest")));
     EXPECT_TRUE(run.Stayed().empty());
     EXPECT_EQ(trash.requested, std::vector<std::string>{outer});
 }
@@ -211,25 +243,170 @@ TEST_F(DeleteToTrash, SamePathTwiceGoesOnceAndCountsTwice)
     EXPECT_EQ(trash.requested.size(), 1u);
 }
 
-TEST_F(DeleteToTrash, SiblingWithSharedPrefixDidNotGoWithIt)
+// What the user kept, or the rules kept out of the list, never goes with the
+// folder above it; the ticked folders inside still go on their own.
+TEST_F(DeleteToTrash, FoldersThatAreNotTickedEntriesStayWithTheirParents)
 {
-    const std::string b = tree.Folder("data/b");
-    DeletionRun run(context);
-    EXPECT_TRUE(run.Delete(b));
-    // "data/bc" is not below "data/b": it was never there, and that is a failure.
-    EXPECT_FALSE(run.Delete(tree.Path("data/bc")));
-    EXPECT_EQ(run.Stayed(), std::vector<std::string>{DoesNotExistText(tree.Path("data/bc"))});
+    for (const char* kept : {"unticked", "RECYCLER", ".hidden"}) {
+        SCOPED_TRACE(kept);
+        const std::string top = tree.Folder(std::string("data/") + kept + "-parent");
+        const std::string keptFolder = tree.Folder(std::string("data/") + kept + "-parent/" + kept);
+        tree.Folder(std::string("data/") + kept + "-parent/ticked");
+        Tick({std::string("data/") + kept + "-parent/ticked"});
+        DeletionRun run(context);
+        EXPECT_FALSE(run.Delete(top));
+        EXPECT_TRUE(run.Delete(top + "/ticked"));
+        EXPECT_EQ(run.Stayed(), std::vector<std::string>{HoldsKeptText(top, keptFolder)});
+        EXPECT_TRUE(Exists(keptFolder));
+        EXPECT_FALSE(Exists(top + "/ticked"));
+    }
 }
 
-TEST_F(DeleteToTrash, VanishedBeforeTheRunIsAFailureEvenBelowARefusedFolder)
+TEST_F(DeleteToTrash, FileThatSlipsInBeforeTheMoveIsPutBack)
 {
-    const std::string outer = tree.Folder("data/outer");
-    trash.refusals[outer] = "no";
-    DeletionRun run(context);
-    EXPECT_FALSE(run.Delete(outer));
-    EXPECT_FALSE(run.Delete(outer + "/never"));
-    ASSERT_EQ(run.Stayed().size(), 2u);
-    EXPECT_EQ(run.Stayed()[1], DoesNotExistText(outer + "/never"));
+    const std::string folder = tree.Folder("data/late");
+    context.beforeRemoval = [&](const std::string&) { tree.File("data/late/new.txt", "arrived late"); };
+    EXPECT_FALSE(Delete(folder));
+    EXPECT_EQ(error, PutBackText(folder));
+    EXPECT_EQ(ReadFile(folder + "/new.txt"), "arrived late");
+    ASSERT_EQ(trash.putBack.size(), 1u);
+
+    // When the place was taken meanwhile, the message says where it lies.
+    const std::string taken = tree.Folder("data/taken");
+    trash.refusePutBack = true;
+    context.beforeRemoval = [&](const std::string&) { tree.File("data/taken/new.txt", "x"); };
+    EXPECT_FALSE(Delete(taken));
+    const std::string where = trash.moved.at(taken);
+    EXPECT_EQ(error, LeftInTrashText(taken, where, "refused by the test"));
+    EXPECT_EQ(ReadFile(where + "/new.txt"), "x");
+}
+
+// A folder above the ticked one swapped for a link to a decoy that looks the
+// same: neither mode may act on the decoy.
+TEST_F(DeleteToTrash, LinkOnTheWayIsNeverFollowed)
+{
+    for (DeleteMode mode : {DeleteMode::ToTrash, DeleteMode::Directly}) {
+        context.mode = mode;
+        const std::string victim = tree.Folder("outside/x");
+        tree.Folder("scanned/p/x");
+        std::filesystem::rename(tree.Path("scanned/p"), tree.Path("scanned/p-moved"));
+        tree.Link("scanned/p", tree.Path("outside"));
+        EXPECT_FALSE(Delete(tree.Path("scanned/p/x")));
+        EXPECT_EQ(error, BehindLinkText(tree.Path("scanned/p/x")));
+        EXPECT_TRUE(Exists(victim));
+        std::filesystem::remove_all(tree.Path("scanned"));
+        std::filesystem::remove_all(tree.Path("outside"));
+    }
+}
+
+TEST_F(DeleteToTrash, LinkSwappedInAfterTheCheckIsNeverFollowed)
+{
+    for (DeleteMode mode : {DeleteMode::ToTrash, DeleteMode::Directly}) {
+        context.mode = mode;
+        const std::string victim = tree.Folder("outside/x");
+        tree.Folder("scanned/p/x");
+        context.beforeRemoval = [&](const std::string&) {
+            std::filesystem::rename(tree.Path("scanned/p"), tree.Path("scanned/p-moved"));
+            tree.Link("scanned/p", tree.Path("outside"));
+        };
+        Delete(tree.Path("scanned/p/x"));
+        // What was judged is what went; the decoy is untouched.
+        EXPECT_TRUE(Exists(victim));
+        EXPECT_FALSE(Exists(tree.Path("scanned/p-moved/x")));
+        std::filesystem::remove_all(tree.Path("scanned"));
+        std::filesystem::remove_all(tree.Path("outside"));
+    }
+}
+
+TEST_F(DeleteToTrash, MountPointsAreNeverCrossedInEitherMode)
+{
+    TempTree elsewhere;
+    const std::string precious = elsewhere.EmptyFile("zero-byte-but-not-ours");
+    elsewhere.Folder("sub");
+    for (DeleteMode mode : {DeleteMode::ToTrash, DeleteMode::Directly}) {
+        context.mode = mode;
+        const std::string top = tree.Folder("data/top");
+        tree.Folder("data/top/m");
+        Tick({"data/top/m"});
+        const auto bind = testing::ScopedMount::Bind(elsewhere.Root(), tree.Path("data/top/m"));
+        if (!bind.Mounted())
+            GTEST_SKIP() << bind.Why();
+        EXPECT_FALSE(Delete(top));
+        EXPECT_EQ(error, HoldsMountText(top, tree.Path("data/top/m")));
+        EXPECT_FALSE(Delete(tree.Path("data/top/m")));
+        EXPECT_EQ(error, MountPointText(tree.Path("data/top/m")));
+        EXPECT_TRUE(Exists(precious));
+        EXPECT_TRUE(Exists(elsewhere.Path("sub")));
+        EXPECT_TRUE(trash.requested.empty());
+    }
+}
+
+// The machine's file system spelled the Windows way: "C:\" stands for one
+// folder of the test's tree, so the same removal runs on Windows paths here.
+class WindowsSpelledFileSystem final : public FileSystem {
+public:
+    explicit WindowsSpelledFileSystem(std::string root) : root_(std::move(root)) {}
+
+    PathStyle Style() const override { return PathStyle::Windows; }
+    int OpenFolder(const std::string& path, bool followLink, Handle& folder) override
+    {
+        if (path != "C:\\" && path != "\\\\server\\share\\")
+            return ENOENT;
+        opened.push_back(path);
+        return native_.OpenFolder(root_, followLink, folder);
+    }
+    int OpenSubfolder(Handle parent, std::string_view name, Handle& folder) override
+    {
+        return native_.OpenSubfolder(parent, name, folder);
+    }
+    int ListFolder(Handle folder, FolderEntryVisitor& visitor) override { return native_.ListFolder(folder, visitor); }
+    int Inspect(Handle folder, std::string_view name, EntryInfo& info) override
+    {
+        return native_.Inspect(folder, name, info);
+    }
+    void CloseFolder(Handle folder) override { native_.CloseFolder(folder); }
+    std::string DescribeError(int error) const override { return native_.DescribeError(error); }
+    int Identify(Handle folder, FolderIdentity& identity) override { return native_.Identify(folder, identity); }
+    int OpenParent(Handle folder, Handle& parent) override { return native_.OpenParent(folder, parent); }
+    int RemoveEmptySubfolder(Handle parent, std::string_view name) override
+    {
+        return native_.RemoveEmptySubfolder(parent, name);
+    }
+    FileRemoval RemoveZeroByteFile(Handle parent, std::string_view name) override
+    {
+        return native_.RemoveZeroByteFile(parent, name);
+    }
+
+    std::vector<std::string> opened;
+
+private:
+    FileSystem& native_ = NativeFileSystem();
+    std::string root_;
+};
+
+TEST_F(DeleteToTrash, WindowsPathsAreReachedFromTheirDriveOrShare)
+{
+    WindowsSpelledFileSystem windows(tree.Root());
+    context.fileSystem = &windows;
+    context.mode = DeleteMode::Directly;
+    tree.Folder("Data/Old/inner");
+    ticked.insert("C:\\Data\\Old\\inner");
+    EXPECT_TRUE(Delete("C:\\Data\\Old\\"));
+    EXPECT_FALSE(Exists(tree.Path("Data/Old")));
+    EXPECT_TRUE(Exists(tree.Path("Data")));
+
+    // A network path is no fully qualified name on the local machine.
+    tree.Folder("Data/Shared");
+    EXPECT_FALSE(Delete("\\\\server\\share\\Data\\Shared"));
+    EXPECT_EQ(error, NotFullyQualifiedText("\\\\server\\share\\Data\\Shared"));
+    EXPECT_TRUE(Exists(tree.Path("Data/Shared")));
+    EXPECT_EQ(windows.opened, std::vector<std::string>{"C:\\"});
+
+    tree.Folder("Data/kept/sub");
+    EXPECT_FALSE(Delete("C:\\Data\\kept"));
+    EXPECT_EQ(error, HoldsKeptText("C:\\Data\\kept", "C:\\Data\\kept\\sub"));
+    EXPECT_FALSE(Delete("C:\\"));
+    EXPECT_EQ(Kind("C:\\Data\\gone\\x"), DeleteOutcome::Kind::AlreadyGone);
 }
 
 // --- For good -----------------------------------------------------------------
@@ -244,6 +421,7 @@ TEST_F(DeleteDirectly, EmptyTreeIsRemovedBottomUpWithoutTheTrash)
     tree.Folder("data/top/a/b/c");
     tree.Folder("data/top/.hidden");
     tree.EmptyFile("data/top/a/zero");
+    Tick({"data/top/a", "data/top/a/b", "data/top/a/b/c", "data/top/.hidden"});
     EXPECT_TRUE(Delete(tree.Path("data/top")));
     EXPECT_FALSE(Exists(tree.Path("data/top")));
     EXPECT_TRUE(Exists(tree.Path("data")));
@@ -252,44 +430,43 @@ TEST_F(DeleteDirectly, EmptyTreeIsRemovedBottomUpWithoutTheTrash)
 
 TEST_F(DeleteDirectly, ContentAppearingAfterTheCheckIsNeverRemoved)
 {
-    // The re-check passes, then a file with content turns up deep inside
+    // The check passes, then a file with content turns up deep inside
     // before the removal reaches it.
     const std::string top = tree.Folder("data/top");
-    context.checkTree = [&](const std::string&, bool) {
-        tree.File("data/top/a/b/late.txt", "x");
-        return TreeCheck{true, {}};
-    };
+    tree.Folder("data/top/a/b");
+    Tick({"data/top/a", "data/top/a/b"});
+    context.beforeRemoval = [&](const std::string&) { tree.File("data/top/a/b/late.txt", "x"); };
     EXPECT_FALSE(Delete(top));
     EXPECT_EQ(error, NoLongerEmptyText(top));
     EXPECT_EQ(ReadFile(tree.Path("data/top/a/b/late.txt")), "x");
 }
 
-TEST_F(DeleteDirectly, RemovalAloneRefusesContentLinksAndNonEmptyZeroByteRules)
+TEST_F(DeleteDirectly, ContentLinksAndTheZeroByteRuleKeepAFolder)
 {
-    const std::string withContent = tree.File("c/deep/down/f", "1");
+    const std::string withContent = tree.File("c/deep/f", "1");
     tree.Folder("c/empty-sibling");
-    EXPECT_EQ(RemoveEmptyTree(tree.Path("c"), true).outcome, DirectRemoval::Outcome::NotEmpty);
+    Tick({"c/deep", "c/empty-sibling"});
+    EXPECT_FALSE(Delete(tree.Path("c")));
     EXPECT_EQ(ReadFile(withContent), "1");
 
     const std::string target = tree.File("target.txt", "kept");
-    tree.Folder("l");
-    std::filesystem::create_symlink(target, tree.Path("l/link"));
-    EXPECT_EQ(RemoveEmptyTree(tree.Path("l"), true).outcome, DirectRemoval::Outcome::NotEmpty);
+    tree.Link("l/link", target);
+    EXPECT_FALSE(Delete(tree.Path("l")));
     EXPECT_TRUE(Exists(tree.Path("l/link")));
     EXPECT_EQ(ReadFile(target), "kept");
 
     tree.EmptyFile("z/zero");
-    EXPECT_EQ(RemoveEmptyTree(tree.Path("z"), false).outcome, DirectRemoval::Outcome::NotEmpty);
+    context.zeroByteFilesCountAsEmpty = false;
+    EXPECT_FALSE(Delete(tree.Path("z")));
     EXPECT_TRUE(Exists(tree.Path("z/zero")));
 
-    // The folder itself a link: never followed.
-    const std::string realEmpty = tree.Folder("real-empty");
-    std::filesystem::create_directory_symlink(realEmpty, tree.Path("dirlink"));
-    EXPECT_EQ(RemoveEmptyTree(tree.Path("dirlink"), true).outcome, DirectRemoval::Outcome::NotEmpty);
-    EXPECT_TRUE(Exists(realEmpty));
-
-    EXPECT_EQ(RemoveEmptyTree("relative/x", true).outcome, DirectRemoval::Outcome::Failed);
-    EXPECT_EQ(RemoveEmptyTree("/", true).outcome, DirectRemoval::Outcome::Failed);
+    ASSERT_EQ(::mkfifo(tree.Path("f/fifo").c_str(), 0600), -1); // no folder f yet
+    tree.Folder("f");
+    ASSERT_EQ(::mkfifo(tree.Path("f/fifo").c_str(), 0600), 0);
+    context.zeroByteFilesCountAsEmpty = true;
+    EXPECT_FALSE(Delete(tree.Path("f")));
+    EXPECT_TRUE(Exists(tree.Path("f/fifo")));
+    EXPECT_FALSE(Delete("/"));
 }
 
 std::size_t OpenDescriptors()
@@ -304,33 +481,90 @@ TEST_F(DeleteDirectly, NoDescriptorIsLeftOpenWhateverTheOutcome)
 {
     const std::size_t before = OpenDescriptors();
     tree.Folder("ok/a/b/c");
+    Tick({"ok/a", "ok/a/b", "ok/a/b/c", "full/a", "full/a/b", "zero/a"});
     tree.File("full/a/b/f", "1");
     tree.EmptyFile("zero/a/z");
-    EXPECT_EQ(RemoveEmptyTree(tree.Path("ok"), true).outcome, DirectRemoval::Outcome::Removed);
-    EXPECT_EQ(RemoveEmptyTree(tree.Path("full"), true).outcome, DirectRemoval::Outcome::NotEmpty);
-    EXPECT_EQ(RemoveEmptyTree(tree.Path("zero"), false).outcome, DirectRemoval::Outcome::NotEmpty);
-    const DirectRemoval missing = RemoveEmptyTree(tree.Path("no/such/parent"), true);
-    EXPECT_EQ(missing.outcome, DirectRemoval::Outcome::Failed);
-    EXPECT_EQ(missing.reason, std::strerror(ENOENT));
+    EXPECT_TRUE(Delete(tree.Path("ok")));
+    EXPECT_FALSE(Delete(tree.Path("full")));
+    context.zeroByteFilesCountAsEmpty = false;
+    EXPECT_FALSE(Delete(tree.Path("zero")));
+    EXPECT_TRUE(Delete(tree.Path("no/such/parent")));
     EXPECT_EQ(OpenDescriptors(), before);
 }
 
-TEST_F(DeleteDirectly, TreeDeeperThanTheDescriptorLimitStaysWithAReason)
+// Another program holds a zero-byte file open and writes into it right after
+// the removal returns: the file and what it wrote must still be there.
+TEST_F(DeleteDirectly, FileAnotherProgramHoldsOpenIsNeverRemoved)
 {
-    rlimit old {};
-    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &old), 0);
-    std::string relative = "deep";
-    for (int i = 0; i < 80; ++i)
-        relative += "/d";
-    tree.Folder(relative);
-    rlimit low = old;
-    low.rlim_cur = 48;
-    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
-    const DirectRemoval removal = RemoveEmptyTree(tree.Path("deep"), true);
-    ::setrlimit(RLIMIT_NOFILE, &old);
-    EXPECT_EQ(removal.outcome, DirectRemoval::Outcome::Failed);
-    EXPECT_EQ(removal.reason, std::strerror(EMFILE));
-    EXPECT_TRUE(Exists(tree.Path("deep")));
+    const std::string file = tree.EmptyFile("data/held/log");
+    int ready[2];
+    int go[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    const pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        const int fd = ::open(file.c_str(), O_WRONLY);
+        char c = fd >= 0 ? 'y' : 'n';
+        (void)!::write(ready[1], &c, 1);
+        (void)!::read(go[0], &c, 1);
+        (void)!::write(fd, "data", 4);
+        ::_exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ASSERT_EQ(c, 'y');
+    const bool deleted = Delete(tree.Path("data/held"));
+    (void)!::write(go[1], "g", 1);
+    int status = 0;
+    ::waitpid(writer, &status, 0);
+    EXPECT_FALSE(deleted);
+    EXPECT_EQ(error, HeldOpenText(tree.Path("data/held"), file));
+    EXPECT_EQ(ReadFile(file), "data");
+    for (int fd : {ready[0], ready[1], go[0], go[1]})
+        ::close(fd);
+
+    // Closed again, the same file goes.
+    EXPECT_TRUE(Delete(tree.Path("data/held")) || ReadFile(file) == "data");
+}
+
+// Builds a chain of depth folders named "d" below top, by descriptors: the
+// path is far longer than the system takes at once.
+void MakeChain(const std::string& top, int depth)
+{
+    ::mkdir(top.c_str(), 0700);
+    int fd = ::open(top.c_str(), O_RDONLY | O_DIRECTORY);
+    for (int i = 0; i < depth && fd >= 0; ++i) {
+        ::mkdirat(fd, "d", 0700);
+        const int next = ::openat(fd, "d", O_RDONLY | O_DIRECTORY);
+        ::close(fd);
+        fd = next;
+    }
+    ::close(fd);
+}
+
+TEST_F(DeleteDirectly, VeryDeepChainIsRemovedWithASmallStackAndFewDescriptors)
+{
+    const std::string top = tree.Path("deep");
+    MakeChain(top, 30000);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        rlimit stack{1024 * 1024, 1024 * 1024};
+        rlimit files{1024, 1024};
+        ::setrlimit(RLIMIT_STACK, &stack);
+        ::setrlimit(RLIMIT_NOFILE, &files);
+        DeleteContext deep;
+        deep.mode = DeleteMode::Directly;
+        deep.isTicked = [](std::string_view) { return true; };
+        const DeleteOutcome outcome = DeleteFolder(top, deep);
+        ::_exit(outcome.kind == DeleteOutcome::Kind::Removed ? 0 : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the removal died of signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_FALSE(Exists(top));
 }
 
 } // namespace

@@ -72,7 +72,11 @@ protected:
 TEST_F(RealTrash, FolderLandsInTrashFilesWithAnInfoNamingItsPath)
 {
     const std::string folder = gRoot->Folder("tree/plain empty/ünïcödé ✓");
-    ASSERT_TRUE(DeleteFolder(folder, error, context)) << error;
+    {
+        const DeleteOutcome outcome = DeleteFolder(folder, context);
+        error = outcome.reason;
+        ASSERT_EQ(outcome.kind, DeleteOutcome::Kind::Removed) << error;
+    }
     EXPECT_EQ(error, "");
     EXPECT_FALSE(Exists(folder));
 
@@ -88,7 +92,11 @@ TEST_F(RealTrash, HiddenFolderAndZeroByteFileGoTogetherAndCanBeRestored)
 {
     const std::string folder = gRoot->Folder("tree/.hidden");
     gRoot->EmptyFile("tree/.hidden/empty.log");
-    ASSERT_TRUE(DeleteFolder(folder, error, context)) << error;
+    {
+        const DeleteOutcome outcome = DeleteFolder(folder, context);
+        error = outcome.reason;
+        ASSERT_EQ(outcome.kind, DeleteOutcome::Kind::Removed) << error;
+    }
     std::string trashedName;
     ASSERT_NE(TrashInfoPathFor(folder, &trashedName), "");
     // What went to the trash is whole: the zero-byte file went with its folder.

@@ -4,6 +4,7 @@
 #include "platform/filesystem.h"
 #include "scan/scan_listener.h"
 #include "settings/memory_settings_store.h"
+#include "fakes/mounts.h"
 #include "fakes/temp_tree.h"
 
 #include <gmock/gmock.h>
@@ -104,6 +105,38 @@ TEST(ScanEngineTest, ChainOfEmptyFoldersIsListedParentFirst)
     tree.Folder("D");
     const Outcome outcome = Scan(tree);
     EXPECT_THAT(outcome.found, ElementsAre("A", "A/B", "A/B/C", "D"));
+    EXPECT_THAT(outcome.failures, IsEmpty());
+}
+
+TEST(ScanEngineTest, MountPointsAndTheFoldersAboveThemAreNeverListed)
+{
+    TempTree tree;
+    TempTree mounted;
+    mounted.Folder("inside/empty");
+    tree.Folder("A/B/m");
+    tree.Folder("A/C");
+    const auto bind = testing::ScopedMount::Bind(mounted.Root(), tree.Path("A/B/m"));
+    if (!bind.Mounted())
+        GTEST_SKIP() << bind.Why();
+    // A bind mount shares the device number: only the mount itself tells.
+    const Outcome outcome = Scan(tree);
+    EXPECT_THAT(outcome.found, ElementsAre("A/B/m/inside", "A/B/m/inside/empty", "A/C"));
+    EXPECT_THAT(outcome.failures, IsEmpty());
+}
+
+TEST(ScanEngineTest, KernelFileSystemsAreNotEntered)
+{
+    TempTree tree;
+    tree.Folder("A/proc");
+    tree.Folder("A/sys");
+    tree.Folder("B");
+    auto proc = testing::ScopedMount::OfType("proc", tree.Path("A/proc"));
+    auto sys = testing::ScopedMount::OfType("sysfs", tree.Path("A/sys"));
+    if (!proc.Mounted() || !sys.Mounted())
+        GTEST_SKIP() << proc.Why();
+    // Their zero-byte files would otherwise make hundreds of "empty" folders.
+    const Outcome outcome = Scan(tree);
+    EXPECT_THAT(outcome.found, ElementsAre("B"));
     EXPECT_THAT(outcome.failures, IsEmpty());
 }
 

@@ -1,6 +1,8 @@
 #include "scan/cli/scanner_cli.h"
 
+#include "deletion/delete_folder.h"
 #include "platform/filesystem.h"
+#include "platform/trash.h"
 #include "scan/scan_engine.h"
 #include "scan/scan_listener.h"
 #include "settings/settings_store.h"
@@ -11,10 +13,12 @@
 #include <condition_variable>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <mutex>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <unordered_set>
 
 #ifndef HOLLOWMERE_VERSION
 #define HOLLOWMERE_VERSION "unknown"
@@ -89,10 +93,32 @@ public:
 
     void FolderFound(const std::string& path) override
     {
+        if (collect_) {
+            found_.push_back(path);
+            return;
+        }
+        Print(path);
+    }
+
+    void Print(std::string_view path)
+    {
         buffer_ += path;
         buffer_ += terminator_;
         if (buffer_.size() >= kFlushAt)
             Flush();
+    }
+
+    // Keeps what is found instead of printing it, for a removal after the scan.
+    void CollectInstead() { collect_ = true; }
+    const std::vector<std::string>& Found() const { return found_; }
+
+    void Complain(const std::string& message)
+    {
+        std::string line = Prefixed(message);
+        line += '\n';
+        std::lock_guard lock(errLock_);
+        WriteAll(io_.err, line);
+        std::fflush(io_.err);
     }
 
     void ScanFailed(const ScanFailure& failure) override
@@ -129,7 +155,35 @@ private:
     std::string buffer_;
     std::size_t failures_ = 0;
     bool writeFailed_ = false;
+    bool collect_ = false;
+    std::vector<std::string> found_;
 };
+
+// Removes what the scan found, in result order, through the same removal as
+// the window: every folder found counts as ticked. Returns how many stayed.
+std::size_t RemoveFound(PrintingListener& printer, FileSystem& fileSystem, const ScannerCommand& command,
+                        bool zeroByteFiles, TrashService* trash)
+{
+    const std::vector<std::string>& found = printer.Found();
+    auto ticked = std::make_shared<std::unordered_set<std::string>>(found.begin(), found.end());
+    DeleteContext context;
+    context.mode = command.removal == ScannerCommand::Removal::Delete ? DeleteMode::Directly : DeleteMode::ToTrash;
+    context.trash = trash;
+    context.zeroByteFilesCountAsEmpty = zeroByteFiles;
+    context.fileSystem = &fileSystem;
+    context.isTicked = [ticked](std::string_view path) { return ticked->count(std::string(path)) != 0; };
+    std::size_t stayed = 0;
+    for (const std::string& path : found) {
+        const DeleteOutcome outcome = DeleteFolder(path, context);
+        if (outcome.Gone()) {
+            printer.Print(path);
+        } else {
+            ++stayed;
+            printer.Complain(outcome.reason);
+        }
+    }
+    return stayed;
+}
 
 // The live "Reading..." line on a terminal, redrawn about ten times a second.
 class ProgressLine {
@@ -212,6 +266,14 @@ ScannerCommand ParseScannerArguments(const std::vector<std::string>& args)
         }
         if (arg == "--defaults") {
             command.useDefaults = true;
+            continue;
+        }
+        if (arg == "--trash" || arg == "--delete") {
+            const auto removal =
+                arg == "--trash" ? ScannerCommand::Removal::Trash : ScannerCommand::Removal::Delete;
+            if (command.removal != ScannerCommand::Removal::None && command.removal != removal)
+                return Bad("--trash and --delete can't be used together");
+            command.removal = removal;
             continue;
         }
 
@@ -342,15 +404,25 @@ Without options the search options come from the desktop program's settings
                           (replaces the list from the settings)
   --defaults              use the built-in options, don't read the settings
   -0, --null              end each folder with a NUL byte, not a newline
+      --trash             then move the folders found to the trash
+      --delete            then remove the folders found for good, asking
+                          nothing: only folders and, with the zero-byte
+                          rule, empty files; never a file with content or
+                          one another program has open
   -h, --help              show this help
       --version           show the version
 
 Symbolic links are never followed: a link below a root counts as a file, and
 a root that is itself a link is refused (give the folder it points to).
 
-Exit status: 0 every folder was read; 1 some folders could not be read (each
-is named on standard error); 2 bad usage, or a root that is not a readable
-folder.
+With --trash or --delete, standard output lists the folders that went, in
+result order, and standard error names each folder that stayed, with why.
+What the rules keep out of the list (hidden, ignored, system folders) is
+kept, and so is every folder that holds one.
+
+Exit status: 0 every folder was read (and, removing, every folder found went);
+1 some folders could not be read (each is named on standard error) or some
+stayed; 2 bad usage, or a root that is not a readable folder.
 )";
 }
 
@@ -360,7 +432,8 @@ std::string VersionText()
 }
 
 int RunScanner(const std::vector<std::string>& args, FileSystem& fileSystem,
-               const std::function<std::unique_ptr<SettingsStore>()>& storeFactory, const ScannerIo& io)
+               const std::function<std::unique_ptr<SettingsStore>()>& storeFactory, const ScannerIo& io,
+               const std::function<std::unique_ptr<TrashService>()>& trashFactory)
 {
     const ScannerCommand command = ParseScannerArguments(args);
     switch (command.action) {
@@ -409,16 +482,25 @@ int RunScanner(const std::vector<std::string>& args, FileSystem& fileSystem,
     std::atomic<bool> lineShown{false};
 
     PrintingListener printer(io, command.nullTerminated ? '\0' : '\n', errLock, lineShown);
+    if (command.removal != ScannerCommand::Removal::None)
+        printer.CollectInstead();
     {
         ProgressLine line(io, progress, errLock, lineShown);
         engine.ScanRoots(command.roots, printer, stop, &progress);
+    }
+    std::size_t stayed = 0;
+    if (command.removal != ScannerCommand::Removal::None) {
+        std::unique_ptr<TrashService> trash;
+        if (command.removal == ScannerCommand::Removal::Trash && trashFactory)
+            trash = trashFactory();
+        stayed = RemoveFound(printer, fileSystem, command, options.Current().zeroByteFilesCountAsEmpty, trash.get());
     }
     printer.Flush();
     if (std::fflush(io.out) != 0 || printer.WriteFailed()) {
         WriteAll(io.err, Prefixed(std::string("cannot write the results: ") + std::strerror(errno) + "\n"));
         return kExitSomeFailed;
     }
-    return printer.Failures() == 0 ? kExitOk : kExitSomeFailed;
+    return printer.Failures() == 0 && stayed == 0 ? kExitOk : kExitSomeFailed;
 }
 
 } // namespace hm::cli

@@ -17,14 +17,15 @@ namespace hm {
 
 class FileSystem;
 class SettingsStore;
+class TrashService;
 
 namespace cli {
 
 inline constexpr std::string_view kProgramName = "hollowmere-scan";
 
 // Exit statuses.
-inline constexpr int kExitOk = 0;         // every folder could be read
-inline constexpr int kExitSomeFailed = 1; // some folders could not be read
+inline constexpr int kExitOk = 0;         // every folder could be read (and, removing, every one found went)
+inline constexpr int kExitSomeFailed = 1; // some folders could not be read, or some stayed
 inline constexpr int kExitUsage = 2;      // bad usage, or a root that is not a readable folder
 
 struct ScannerCommand {
@@ -38,6 +39,8 @@ struct ScannerCommand {
     std::optional<bool> ignoreHidden; // --ignore-hidden
     std::optional<std::string> ignoreNamesFile;
     bool nullTerminated = false; // -0 / --null
+    enum class Removal { None, Trash, Delete };
+    Removal removal = Removal::None; // --trash / --delete: remove what was found
     std::vector<std::string> roots;
 };
 
@@ -71,9 +74,11 @@ struct ScannerIo {
     bool showProgress = false; // a live line on err, for a terminal
 };
 
-// Runs the whole command and returns the exit status.
+// Runs the whole command and returns the exit status. trashFactory is called
+// only for --trash; a null result means no trash is available.
 int RunScanner(const std::vector<std::string>& args, FileSystem& fileSystem,
-               const std::function<std::unique_ptr<SettingsStore>()>& storeFactory, const ScannerIo& io);
+               const std::function<std::unique_ptr<SettingsStore>()>& storeFactory, const ScannerIo& io,
+               const std::function<std::unique_ptr<TrashService>()>& trashFactory = {});
 
 } // namespace cli
 } // namespace hm

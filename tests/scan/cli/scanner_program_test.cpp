@@ -187,6 +187,40 @@ TEST_F(ScannerProgram, UnlistableFolderExitsWithOne)
     EXPECT_EQ(run.out, tree_.Path("open") + "\n");
 }
 
+TEST_F(ScannerProgram, DeleteRemovesWhatWasFoundAndNamesWhatStayed)
+{
+    tree_.Folder("a");
+    tree_.Folder("b/c");
+    tree_.Folder("d/.hidden");
+    const std::string kept = tree_.File("e/f/content.txt", "1");
+    tree_.EmptyFile("z/zero");
+    const std::string root = tree_.Root();
+    const ProgramRun run = Run({"--defaults", "--ignore-hidden=on", "--delete", root});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, root + "/a\n" + root + "/b\n" + root + "/b/c\n" + root + "/z\n");
+    EXPECT_EQ(run.err, "hollowmere-scan: '" + root + "/d' holds '" + root + "/d/.hidden', which is kept\n");
+    EXPECT_FALSE(hm::testing::Exists(root + "/a"));
+    EXPECT_FALSE(hm::testing::Exists(root + "/b"));
+    EXPECT_FALSE(hm::testing::Exists(root + "/z"));
+    EXPECT_TRUE(hm::testing::Exists(root + "/d/.hidden"));
+    EXPECT_EQ(ReadFile(kept), "1");
+
+    // Once all that is found can go, the status says so.
+    const ProgramRun again = Run({"--defaults", "--delete", "-0", root});
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.out, root + "/d" + '\0' + root + "/d/.hidden" + '\0');
+    EXPECT_EQ(ReadFile(kept), "1");
+}
+
+TEST_F(ScannerProgram, TrashAndDeleteTogetherIsBadUsage)
+{
+    tree_.Folder("a");
+    const ProgramRun run = Run({"--trash", "--delete", tree_.Root()});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("--trash and --delete"), std::string::npos) << run.err;
+    EXPECT_TRUE(hm::testing::Exists(tree_.Path("a")));
+}
+
 TEST_F(ScannerProgram, VersionAndHelp)
 {
     ProgramRun run = Run({"--version"});
