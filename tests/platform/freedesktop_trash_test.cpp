@@ -655,6 +655,32 @@ TEST_F(FreedesktopTrashTest, FolderThatCantBeRenamedIntoTheTrashStaysAndLeavesNo
     EXPECT_EQ(CountEntries(TrashFolder() + "/info"), 1u);
 }
 
+TEST_F(FreedesktopTrashTest, FolderOnASystemMountStaysWithAReason)
+{
+    bool mounted = false;
+    std::istringstream lines(ReadAll("/proc/self/mountinfo"));
+    for (std::string line; std::getline(lines, line);) {
+        MountEntry entry;
+        mounted = mounted || (ParseMountInfoLine(line, entry) && entry.mountPoint == "/dev/shm");
+    }
+    if (!mounted)
+        GTEST_SKIP() << "/dev/shm is not a mount of its own here";
+    const std::string trashOfShm = "/dev/shm/.Trash-" + std::to_string(::geteuid());
+    const bool hadTrash = Exists(trashOfShm);
+    char pattern[] = "/dev/shm/hm-test-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr) << std::strerror(errno);
+    const std::string folder = std::string(pattern) + "/f";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+
+    const TrashService::Result result = trash.MoveToTrash(folder);
+    EXPECT_FALSE(result.moved);
+    EXPECT_NE(result.reason.find("system mount"), std::string::npos) << result.reason;
+    EXPECT_TRUE(IsFolder(folder));
+    EXPECT_EQ(Exists(trashOfShm), hadTrash);
+    ::rmdir(folder.c_str());
+    ::rmdir(pattern);
+}
+
 TEST_F(FreedesktopTrashTest, MountRootItselfStays)
 {
     const std::string top = tree.Folder("mnt");
