@@ -358,17 +358,22 @@ TEST_F(FreedesktopTrashTest, FoldersOfOneNameNeverOverwriteEachOtherAcrossRuns)
 
 TEST_F(FreedesktopTrashTest, LeftoversOfEarlierRunsAreSkippedNotTouched)
 {
-    // A record without its folder, and a folder without its record.
+    // A record without its folder, and folders without their records: an
+    // empty one (a plain rename would replace it) and one with a file.
     tree.File("data/Trash/info/tmp.trashinfo", "[Trash Info]\nPath=/gone\nDeletionDate=2020-01-01T00:00:00\n");
-    tree.File("data/Trash/files/tmp.2/kept.txt", "kept");
+    const ino_t lone = Inode(tree.Folder("data/Trash/files/tmp.2"));
+    tree.File("data/Trash/files/tmp.3/kept.txt", "kept");
     const std::string folder = tree.Folder("x/tmp");
     const TrashService::Result result = trash.MoveToTrash(folder);
     ASSERT_TRUE(result.moved) << result.reason;
-    EXPECT_EQ(result.trashedPath, TrashFolder() + "/files/tmp.3");
+    EXPECT_EQ(result.trashedPath, TrashFolder() + "/files/tmp.4");
     EXPECT_EQ(ReadAll(TrashFolder() + "/info/tmp.trashinfo"),
               "[Trash Info]\nPath=/gone\nDeletionDate=2020-01-01T00:00:00\n");
-    EXPECT_EQ(ReadAll(TrashFolder() + "/files/tmp.2/kept.txt"), "kept");
+    EXPECT_EQ(Inode(TrashFolder() + "/files/tmp.2"), lone);
+    EXPECT_EQ(CountEntries(TrashFolder() + "/files/tmp.2"), 0u);
+    EXPECT_EQ(ReadAll(TrashFolder() + "/files/tmp.3/kept.txt"), "kept");
     EXPECT_FALSE(Exists(TrashFolder() + "/info/tmp.2.trashinfo"));
+    EXPECT_FALSE(Exists(TrashFolder() + "/info/tmp.3.trashinfo"));
     EXPECT_FALSE(Exists(TrashFolder() + "/files/tmp"));
     EXPECT_EQ(RecordedPath(result.infoPath), folder);
 }
