@@ -33,9 +33,10 @@ trap 'rm -rf "$work"' EXIT
 export XDG_DATA_HOME="$work/data" HOME="$work"
 
 now_ns() { date +%s%N; }
-fresh() { # kind: a new tree and an empty trash
+fresh() { # kind: a new tree and an empty trash, written out before the timing
     rm -rf "$work/tree" "$work/data"
     "$helper" make "$1" "$count" "$work/tree"
+    sync
 }
 time_us() { # command...: prints the microseconds it took
     local start end
