@@ -11,9 +11,12 @@
 // - otherwise the trash at the top of the entry's mount: $top/.Trash/$uid when
 //   $top/.Trash is a real folder with the sticky bit, else $top/.Trash-$uid
 //   (a real folder owned by the user; created 0700 when missing);
-// - nowhere on the system's own mounts (proc, sysfs, devtmpfs, cgroup, bind
-//   mounts of a subfolder, mounts on /, /usr, /var, /run/..., ...): the entry
-//   stays, with a reason. A tmpfs the user mounted elsewhere has its own trash.
+// - nowhere on the system's own mounts: the kernel's file systems (proc,
+//   sysfs, devtmpfs, cgroup, overlay, ...), mounts on the system's folders
+//   (/, /usr, /var, /tmp, /home, /mnt, ... themselves, and anything below /dev,
+//   /proc, /sys), a tmpfs below /run, and bind mounts of a subfolder. The entry
+//   stays, with a reason. Unlike GIO, a tmpfs the user mounted elsewhere (say
+//   below /mnt) gets a trash of its own.
 //
 // How it goes: the .trashinfo record is made first (O_EXCL, mode 0600, written
 // whole), then the entry is renamed into files/ under the same name. A rename
@@ -30,8 +33,16 @@
 // come from the record's Path= line, percent-encoded byte by byte (absolute in
 // the home trash, relative to $top in a mount's trash), so any name survives.
 //
+// The next free numbers are kept per object: a new object starts each name at
+// the name itself again and steps over what earlier runs left, once per name.
+//
+// Reasons (Result::reason, PutBackAt's reason) are short phrases about the
+// entry ("it lies on a system mount (...)"), to follow "could not be moved to
+// the trash: ".
+//
 // Thread-compatible: one object may be used by one thread at a time. It keeps
-// the trash folders it has opened (and validated) open for its lifetime.
+// the trash folders it has opened (and checked) open for its lifetime, and
+// opens them afresh when they were removed meanwhile.
 
 #include "platform/trash.h"
 
