@@ -56,7 +56,10 @@ for k in "${kinds[@]}"; do times[$k]=""; done
 
 echo "Trashing $count folders, $runs interleaved runs of each ..."
 for ((i = 1; i <= runs; i++)); do
-    for k in "${kinds[@]}"; do
+    # Each run starts with another kind, so what one kind's clean-up leaves
+    # the file system to do doesn't always land on the same next kind.
+    order=("${kinds[@]:$(( (i - 1) % ${#kinds[@]} ))}" "${kinds[@]:0:$(( (i - 1) % ${#kinds[@]} ))}")
+    for k in "${order[@]}"; do
         case $k in same) fresh same ;; *) fresh distinct ;; esac
         us=$(time_us "run_$k")
         left=$(find "$work/tree" -mindepth 2 -maxdepth 2 | wc -l)

@@ -3,10 +3,10 @@
 #include "platform/clipboard.h"
 #include "platform/file_dialog.h"
 #include "platform/folder_picker.h"
-#include "platform/freedesktop_trash.h"
 #include "platform/message_box.h"
 #include "platform/qt_settings_store.h"
 #include "platform/random.h"
+#include "platform/trash.h"
 
 #include <QApplication>
 #include <QFont>
@@ -25,7 +25,7 @@ int main(int argc, char* argv[])
     hm::QtClipboardService clipboard;
     hm::QtBrowserService browser;
     hm::StdRandomService random;
-    hm::FreedesktopTrash trash;
+    const std::unique_ptr<hm::TrashService> trash = hm::UserTrash();
 
     hm::Services services;
     services.settings = &settings;
@@ -35,7 +35,7 @@ int main(int argc, char* argv[])
     services.clipboard = &clipboard;
     services.browser = &browser;
     services.random = &random;
-    services.trash = &trash;
+    services.trash = trash.get();
 
     hm::Form1 window(services);
     window.Form_Load();

@@ -46,7 +46,8 @@ public:
     }
 };
 
-// The user's own trash on this system.
+// The user's own trash on this system: on POSIX systems the freedesktop.org
+// trash of platform/freedesktop_trash.h, reading the environment when made.
 std::unique_ptr<TrashService> UserTrash();
 
 } // namespace hm
