@@ -111,6 +111,9 @@ awk -v kib="$peak_kib" -v fixed="$fixed_kib" -v n="$folder_count" 'BEGIN {
     printf "             of which %.1f MiB is the program itself (--version)\n", fixed / 1024
 }'
 
+# A 10,000-name ignore list against the default one.
+"$here/ignore_list.sh" "$build" "$tree" "$runs" || echo "  ignore_list.sh failed"
+
 # The result itself, against a reference computed independently.
 result="$out/scanner-result.txt"
 "$scanner" --defaults "$tree" >"$result" || true

@@ -1,6 +1,7 @@
 #include "mainwindow/export_format.h"
 
 #include "platform/list_model.h"
+#include "platform/utf8_bytes.h"
 
 #include <algorithm>
 
@@ -62,9 +63,12 @@ void AppendTickedRows(std::string& text, const ListModel& list, std::size_t widt
 
 std::size_t CharacterCount(std::string_view utf8)
 {
-    return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    }));
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < utf8.size(); ++count) {
+        const std::size_t length = Utf8SequenceLength(utf8, i);
+        i += length == 0 ? 1 : length; // a byte that is no text shows as one mark
+    }
+    return count;
 }
 
 std::string ExportFileText(const ListModel& list, std::string_view header, const ExportYield& yield)

@@ -17,14 +17,15 @@ class ListModel;
 // has when it is reached.
 using ExportYield = std::function<void()>;
 
-// Length in characters of UTF-8 text (a byte that does not continue a
-// sequence starts a character), which is what column widths count.
+// Length in characters of UTF-8 text, which is what column widths count. A
+// byte that is not part of well-formed UTF-8 (a name's bytes are kept as they
+// are) counts as one character, as the list shows it as one mark.
 std::size_t CharacterCount(std::string_view utf8);
 
 // The saved-result text, byte for byte: the header line, one line per ticked
 // row, then one more line end. Each cell is filled with spaces to its
 // column's width (headers count towards it) and followed by a tab; lines end
-// in CR LF. Texts are UTF-8.
+// in CR LF. Texts are the entries' bytes, written as they are.
 std::string ExportFileText(const ListModel& list, std::string_view header, const ExportYield& yield = {});
 
 // The clipboard text: one line per ticked row, without the tab and the

@@ -22,6 +22,29 @@ private:
     std::size_t at_ = 0;
 };
 
+// Which lines of a list file are folder names in the locale's encoding. The
+// line's bytes are what names the folder and are never converted; this only
+// says whether they are text of that encoding. On a UTF-8 locale (and the
+// plain C locale) every line is taken as its bytes; on another encoding a
+// line that doesn't convert strictly names no folder.
+class ListFileEncoding {
+public:
+    // codeset as nl_langinfo(CODESET) gives it, "UTF-8", "ISO-8859-15", ...
+    explicit ListFileEncoding(std::string_view codeset);
+    ~ListFileEncoding();
+    ListFileEncoding(const ListFileEncoding&) = delete;
+    ListFileEncoding& operator=(const ListFileEncoding&) = delete;
+
+    // The current locale's (LC_CTYPE).
+    static std::string LocaleCodeset();
+
+    bool Accepts(std::string_view line);
+
+private:
+    bool takesAll_ = true;
+    void* converter_ = nullptr; // iconv_t, when lines must be checked
+};
+
 // The entry a folder-list path becomes: the path with one separator appended
 // unless it already ends in one. Nothing else changes.
 std::string FolderEntry(std::string path, char separator = '/');

@@ -3,17 +3,15 @@
 #include "mainwindow/command_yield.h"
 #include "mainwindow/error_report.h"
 #include "mainwindow/list_file_parse.h"
-#include "platform/utf8_text.h"
 #include "platform/browser.h"
 #include "platform/file_dialog.h"
 #include "platform/list_model.h"
 #include "platform/message_box.h"
+#include "platform/regular_file.h"
 #include "platform/services.h"
 #include "presentation/window_helpers.h"
 
 #include <QFile>
-#include <QFileInfo>
-#include <QStringDecoder>
 #include <QUrl>
 #include <QWidget>
 
@@ -28,11 +26,6 @@ QString Title()
     return QString::fromLatin1(kApplicationTitle);
 }
 
-std::runtime_error ReadFailure(const QFile& file)
-{
-    return std::runtime_error(file.errorString().toStdString());
-}
-
 } // namespace
 
 void LoadFolderList(ListModel& list, const QString& filePath, MessageService& messages, QWidget* parent)
@@ -42,27 +35,26 @@ void LoadFolderList(ListModel& list, const QString& filePath, MessageService& me
         return;
     }
 
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly))
-        throw ReadFailure(file);
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw ReadFailure(file);
-    file.close();
+    // Only a regular file of sane size is read; a FIFO or a device is
+    // refused at once, without waiting or reading without end.
+    RegularFileRead read = ReadRegularFile(QFile::encodeName(filePath).toStdString());
+    if (!read.Ok())
+        throw std::runtime_error(read.error);
 
-    // The locale's encoding; a byte-order mark is not a line end's business,
-    // it stays a character of the first line.
-    QStringDecoder decode(QStringConverter::System, QStringConverter::Flag::ConvertInitialBom);
-    const std::string text = QString(decode(bytes)).toStdString();
-
+    // A line's bytes name its folder: they go to the file system as they
+    // are, never through a conversion that could turn them into another
+    // existing folder's name. A byte-order mark stays part of the first line.
+    ListFileEncoding encoding(ListFileEncoding::LocaleCodeset());
     CommandYield yield;
-    ListFileReader reader(text);
+    ListFileReader reader(read.content);
     std::string path;
     while (reader.Next(path)) {
         yield();
+        if (!encoding.Accepts(path))
+            continue;
         std::string entry = FolderEntry(std::move(path));
         // An existing folder, or a link to one: either is a root a scan can walk.
-        if (QFileInfo(ExactFromUtf8(entry)).isDir())
+        if (IsExistingFolder(entry))
             list.Add(std::move(entry));
     }
 }
@@ -96,7 +88,7 @@ void PushButton10_Click(ListModel& roots, Services& services, QWidget* parent, c
     NumberedHandler handler(*services.messages, parent, QStringLiteral("Form1"),
                             QStringLiteral("PushButton10_Click"));
     const QString samples = programFolder + QStringLiteral("/Samples/");
-    handler.Step(100, [&] { roots.Add(samples.toStdString()); });
+    handler.Step(100, [&] { roots.Add(QFile::encodeName(samples).toStdString()); });
     bool open = true; // a question that failed counts as answered Yes
     handler.Step(102, [&] { open = services.messages->Ask(parent, Title(), QString::fromLatin1(kSampleQuestion)); });
     if (open)

@@ -19,7 +19,8 @@ inline constexpr char kSampleQuestion[] =
 
 // Appends every line of the folder list file that names an existing folder to
 // list, each ending in one "/". A missing file shows "File not found" and
-// changes nothing; a file that exists but cannot be read throws
+// changes nothing; a file that exists but cannot be read, is not a regular
+// file or holds more than 256 MiB throws
 // std::runtime_error (entries appended before stay). Pending window events are
 // handled between lines.
 void LoadFolderList(ListModel& list, const QString& filePath, MessageService& messages, QWidget* parent);

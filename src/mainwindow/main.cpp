@@ -4,9 +4,13 @@
 #include "platform/file_dialog.h"
 #include "platform/folder_picker.h"
 #include "platform/message_box.h"
-#include "platform/qt_settings_store.h"
 #include "platform/random.h"
 #include "platform/trash.h"
+#ifdef _WIN32
+#include "settings/registry_settings_store.h"
+#else
+#include "platform/qt_settings_store.h"
+#endif
 
 #include <QApplication>
 #include <QFont>
@@ -14,18 +18,27 @@
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    // The desktop entry's id: under Wayland the window is matched to its entry
+    // (and so to its icon and name in the launcher) by this.
+    QGuiApplication::setDesktopFileName(QStringLiteral(HOLLOWMERE_APP_ID));
     // Arial where the system has it, else its metric twin, so the designed
     // captions fit their buttons.
     QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
 
+#ifdef _WIN32
+    // Where the original program kept its settings.
+    hm::RegistrySettingsStore settings;
+#else
     hm::QtSettingsStore settings;
+#endif
+    // The recycle bin on Windows, the freedesktop.org trash elsewhere.
+    const std::unique_ptr<hm::TrashService> trash = hm::UserTrash();
     hm::QtMessageService messages;
     hm::QtFolderPicker folderPicker;
     hm::QtFileDialogService fileDialogs;
     hm::QtClipboardService clipboard;
     hm::QtBrowserService browser;
     hm::StdRandomService random;
-    const std::unique_ptr<hm::TrashService> trash = hm::UserTrash();
 
     hm::Services services;
     services.settings = &settings;
@@ -36,6 +49,15 @@ int main(int argc, char* argv[])
     services.browser = &browser;
     services.random = &random;
     services.trash = trash.get();
+
+#ifndef _WIN32
+    // A settings file that is a FIFO or a device is never opened: say so once,
+    // and run on the defaults without writing anything.
+    if (const std::string problem = settings.Problem(); !problem.empty())
+        messages.Inform(nullptr, QStringLiteral("Hollowmere"),
+                        QString::fromLocal8Bit(problem) +
+                            QStringLiteral("; the settings are neither read nor saved in this run."));
+#endif
 
     hm::Form1 window(services);
     window.Form_Load();

@@ -271,7 +271,7 @@ void Form1::ShowHomePageAtRandom()
     const double r = services_.random->Draw();
     const int k = static_cast<int>(std::floor(r * 100.0)) + 1;
     if (k == 7)
-        services_.browser->Open(QUrl(QString::fromLatin1(kHomePage)));
+        services_.browser->Open(HomePageAddress(programFolder_));
 }
 
 void Form1::CreateSampleFolders()
@@ -286,6 +286,16 @@ void Form1::CreateSampleFolders()
     }
 }
 
+QUrl HomePageAddress(const QString& programFolder)
+{
+    const QDir folder(programFolder);
+    const QString installed = QDir::cleanPath(folder.absoluteFilePath(QString::fromUtf8(kHomePage)));
+    const QString buildTree = QDir::cleanPath(folder.absoluteFilePath(QString::fromUtf8(kBuildTreeHomePage)));
+    if (!QFileInfo(installed).isFile() && QFileInfo(buildTree).isFile())
+        return QUrl::fromLocalFile(buildTree);
+    return QUrl::fromLocalFile(installed);
+}
+
 // ---------------------------------------------------------- folders to scan
 
 void Form1::PushButton6_Click()
@@ -295,7 +305,7 @@ void Form1::PushButton6_Click()
     std::string candidate;
     h.Step(100, [&] {
         candidate = FolderCandidate(
-            services_.folderPicker->ChooseFolder(this, QString::fromLatin1(kSelectFolderPrompt)).toStdString(),
+            services_.folderPicker->ChooseFolder(this, QString::fromLatin1(kSelectFolderPrompt)),
             style);
     });
     bool cancelled = true;
@@ -392,12 +402,12 @@ void Form1::DrainFound(ScanCollector& collector, ScanProgress& progress)
         results_.Append(std::move(found));
     const std::string current = progress.CurrentPath();
     if (!current.empty())
-        rootsModel_->SetHeaderText(QString::fromLatin1(kSearchingPrefix) + ExactFromUtf8(current));
+        rootsModel_->SetHeaderText(QString::fromLatin1(kSearchingPrefix) + DisplayText(current));
 }
 
 void Form1::WalkRoot(const std::string& root, ScanCollector& collector, ScanProgress& progress)
 {
-    rootsModel_->SetHeaderText(QString::fromLatin1(kSearchingPrefix) + ExactFromUtf8(root));
+    rootsModel_->SetHeaderText(QString::fromLatin1(kSearchingPrefix) + DisplayText(root));
 
     QEventLoop loop;
     std::atomic<bool> finished{false};

@@ -14,6 +14,7 @@
 #include <string>
 
 class QPushButton;
+class QUrl;
 class QTimer;
 class QTreeView;
 
@@ -28,7 +29,11 @@ class ScanCollector;
 extern std::atomic<bool> StopScan;
 extern QString SavedScanCaption;
 
-inline constexpr char kHomePage[] = "https://quillfern.net/hollowmere";
+// The maker's home page is the program's own page, installed with it: its path
+// from the program folder, installed and in a build tree. HomePageAddress
+// makes a file:// address of it.
+inline constexpr char kHomePage[] = HOLLOWMERE_HOME_PAGE;
+inline constexpr char kBuildTreeHomePage[] = HOLLOWMERE_BUILD_TREE_HOME_PAGE;
 inline constexpr char kProductName[] = "Hollowmere";
 inline constexpr char kScanCaption[] = "Start Scanning For Empty Folders ";
 inline constexpr char kStopCaption[] = "Stop";
@@ -127,5 +132,9 @@ private:
 };
 
 using MainWindow = Form1;
+
+// The installed page beside a program in programFolder, or the build tree's
+// page where only that one exists; the installed one when neither does.
+QUrl HomePageAddress(const QString& programFolder);
 
 } // namespace hm

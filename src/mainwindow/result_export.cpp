@@ -12,7 +12,6 @@
 #include "presentation/window_helpers.h"
 
 #include <QSaveFile>
-#include <QStringEncoder>
 #include <QWidget>
 
 #include <stdexcept>
@@ -32,9 +31,9 @@ void ExportListToFile(const ListModel& list, const QString& columnHeader, const 
 {
     CommandYield yield;
     const std::string text = ExportFileText(list, columnHeader.toStdString(), std::ref(yield));
-
-    QStringEncoder encode(QStringConverter::System);
-    const QByteArray bytes = encode(ExactFromUtf8(text));
+    // The entries' own bytes: they name the folders in the system's encoding
+    // already, and a name that isn't valid text must not turn into another.
+    const QByteArray bytes(text.data(), static_cast<qsizetype>(text.size()));
 
     QSaveFile file(filePath);
     if (!file.open(QIODevice::WriteOnly))
@@ -55,7 +54,7 @@ void CopyListToClipboard(const ListModel& list, ClipboardService& clipboard)
     CommandYield yield;
     const std::optional<std::string> text = ClipboardText(list, std::ref(yield));
     if (text)
-        clipboard.SetText(ExactFromUtf8(*text));
+        clipboard.SetText(QByteArray(text->data(), static_cast<qsizetype>(text->size())));
 }
 
 void PushButton11_Click(const ListModel& results, const QString& columnHeader, Services& services, QWidget* parent)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace hm {
@@ -7,13 +8,14 @@ namespace hm {
 class ClipboardService {
 public:
     virtual ~ClipboardService() = default;
-    virtual void SetText(const QString& text) = 0;
+    // Plain text given as its bytes (file names need not be valid UTF-8).
+    virtual void SetText(const QByteArray& text) = 0;
     virtual QString Text() const = 0;
 };
 
 class QtClipboardService final : public ClipboardService {
 public:
-    void SetText(const QString& text) override;
+    void SetText(const QByteArray& text) override;
     QString Text() const override;
 };
 

@@ -101,6 +101,19 @@ public:
     // Opens a folder by path. With followLink false, a link at path itself is
     // refused (ELOOP or ENOTDIR) instead of followed.
     virtual int OpenFolder(const std::string& path, bool followLink, Handle& folder) = 0;
+    // The canonical path of folder, just opened from path: absolute, with
+    // ".", ".." and repeated separators resolved and every link on the way
+    // followed, so that it names where the folder really is. POSIX asks the
+    // open handle; a Windows file system may use the handle
+    // (GetFinalPathNameByHandleW) or the text (GetFullPathNameW). ENOSYS
+    // where the file system can't tell.
+    virtual int CanonicalFolderPath(Handle folder, const std::string& path, std::string& canonical)
+    {
+        (void)folder;
+        (void)path;
+        canonical.clear();
+        return ENOSYS;
+    }
     // Opens the folder named name directly inside parent; never follows a
     // link (ELOOP or ENOTDIR when name is not a real folder any more).
     // name must be NUL-terminated.

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <dirent.h>
@@ -107,6 +108,33 @@ public:
         if (!followLink)
             flags |= O_NOFOLLOW;
         return Open(AT_FDCWD, path.c_str(), flags, folder);
+    }
+
+    int CanonicalFolderPath(Handle folder, const std::string& path, std::string& canonical) override
+    {
+        canonical.clear();
+        struct stat opened;
+        if (fstat(Fd(folder), &opened) != 0)
+            return errno;
+        // The kernel knows the open folder's path; realpath() of the text is
+        // the fallback where /proc is missing. Either answer counts only when
+        // it names the very folder that is open (not a folder swapped in
+        // meanwhile, nor a deleted one's "... (deleted)").
+        std::string viaHandle = ReadLink("/proc/self/fd/" + std::to_string(Fd(folder)));
+        if (NamesFolder(viaHandle, opened)) {
+            canonical = std::move(viaHandle);
+            return 0;
+        }
+        errno = 0;
+        char* real = realpath(path.c_str(), nullptr);
+        if (real == nullptr)
+            return errno != 0 ? errno : ENOENT;
+        std::string viaText(real);
+        std::free(real);
+        if (!NamesFolder(viaText, opened))
+            return ESTALE;
+        canonical = std::move(viaText);
+        return 0;
     }
 
     int OpenSubfolder(Handle parent, std::string_view name, Handle& folder) override
@@ -270,6 +298,28 @@ public:
     }
 
 private:
+    static std::string ReadLink(const std::string& link)
+    {
+        std::string target(256, '\0');
+        while (true) {
+            const ssize_t got = readlink(link.c_str(), target.data(), target.size());
+            if (got < 0)
+                return {};
+            if (static_cast<std::size_t>(got) < target.size()) {
+                target.resize(static_cast<std::size_t>(got));
+                return target;
+            }
+            target.resize(target.size() * 2);
+        }
+    }
+
+    static bool NamesFolder(const std::string& path, const struct stat& opened)
+    {
+        struct stat named;
+        return !path.empty() && path[0] == '/' && stat(path.c_str(), &named) == 0 && S_ISDIR(named.st_mode) &&
+               named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
+    }
+
     static int Open(int at, const char* path, int flags, Handle& folder)
     {
         folder = kNoHandle;

@@ -39,7 +39,7 @@ QVariant QtListModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
-        return ExactFromUtf8(item.text);
+        return DisplayText(item.text);
     case Qt::CheckStateRole:
         if (checkable_)
             return item.checked ? Qt::Checked : Qt::Unchecked;

@@ -4,12 +4,15 @@
 #include "platform/folder_picker.h"
 #include "platform/message_box.h"
 #include "platform/random.h"
+#include "platform/utf8_text.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QMimeData>
 #include <QMessageBox>
 #include <QTime>
 
@@ -27,7 +30,7 @@ MessageService::Answer QtMessageService::Show(QWidget* parent, const QString& ti
     return answer == QMessageBox::Yes ? Answer::Yes : Answer::No;
 }
 
-QString QtFolderPicker::ChooseFolder(QWidget* owner, const QString& prompt)
+std::string QtFolderPicker::ChooseFolder(QWidget* owner, const QString& prompt)
 {
     const QString chosen = QFileDialog::getExistingDirectory(owner, prompt);
     if (chosen.isEmpty())
@@ -35,7 +38,9 @@ QString QtFolderPicker::ChooseFolder(QWidget* owner, const QString& prompt)
     QString path = QDir::toNativeSeparators(chosen);
     while (path.size() > 1 && path.endsWith(QDir::separator()))
         path.chop(1);
-    return path;
+    // Qt decoded the name from the file system's bytes; encodeName gives the
+    // very same bytes back, also for a name that isn't valid text.
+    return QFile::encodeName(path).toStdString();
 }
 
 QStringList QtFileDialogService::OpenFiles(QWidget* owner, const QString& title, const QStringList& filters)
@@ -48,9 +53,22 @@ QString QtFileDialogService::SaveFile(QWidget* owner, const QString& title, cons
     return QFileDialog::getSaveFileName(owner, title, QString(), filters.join(QStringLiteral(";;")));
 }
 
-void QtClipboardService::SetText(const QString& text)
+void QtClipboardService::SetText(const QByteArray& text)
 {
-    QApplication::clipboard()->setText(text);
+    const std::string_view bytes(text.constData(), static_cast<std::size_t>(text.size()));
+    for (std::size_t i = 0; i < bytes.size();) {
+        const std::size_t length = Utf8SequenceLength(bytes, i);
+        if (length == 0) {
+            // Not valid text: offered as the plain bytes, which a QString
+            // would have turned into other characters.
+            auto* data = new QMimeData;
+            data->setData(QStringLiteral("text/plain"), text);
+            QApplication::clipboard()->setMimeData(data);
+            return;
+        }
+        i += length;
+    }
+    QApplication::clipboard()->setText(ExactFromUtf8(bytes));
 }
 
 QString QtClipboardService::Text() const

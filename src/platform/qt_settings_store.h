@@ -5,8 +5,10 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 class QSettings;
 
@@ -14,8 +16,19 @@ namespace hm {
 
 // The user's settings store: Quillfern.ini in the user's configuration folder
 // ($XDG_CONFIG_HOME or ~/.config), INI format, one group per section.
+//
+// Another process (a second copy, a hand edit) may change the file at any
+// time: every read looks whether the file changed and reads it again if so,
+// and ChangeCount rises for such a change too, looked at no more often than
+// every kOutsideCheckInterval, so a scan asking per folder costs nothing.
+//
+// A file that is there but isn't a regular file (a FIFO, a device, a folder)
+// is never opened: the store then reads as empty, writes nothing, and
+// Problem() says why.
 class QtSettingsStore final : public SettingsStore {
 public:
+    static constexpr std::chrono::milliseconds kOutsideCheckInterval{200};
+
     QtSettingsStore();
     // A store kept in the given file, for tests.
     explicit QtSettingsStore(const QString& iniFile);
@@ -25,18 +38,38 @@ public:
                            std::string_view defaultValue) const override;
     void SaveSetting(std::string_view app, std::string_view section, std::string_view key,
                      std::string_view value) override;
-    std::uint64_t ChangeCount() const override { return changes_.load(std::memory_order_acquire); }
+    std::uint64_t ChangeCount() const override;
+    std::string Problem() const override;
 
     QString FileName() const;
 
 private:
-    QSettings& For(std::string_view app) const;
+    // What the file looked like when it was last read.
+    struct Stamp {
+        bool exists = false;
+        bool regular = false;
+        std::uint64_t device = 0, inode = 0, size = 0;
+        std::int64_t modified = 0, changed = 0; // nanoseconds
+        bool operator==(const Stamp&) const = default;
+    };
+    static Stamp StampOf(const QString& file);
+
+    QString FileFor(std::string_view app) const;
+    // The settings of app, read again when the file changed since; nullptr
+    // when the file is not a regular file. Called with mutex_ held.
+    QSettings* For(std::string_view app) const;
+    void CheckOutside() const;
 
     mutable std::mutex mutex_;
     QString explicitFile_;
     mutable std::unique_ptr<QSettings> settings_;
+    mutable std::vector<std::unique_ptr<QSettings>> retired_;
+    mutable bool opened_ = false;
     mutable std::string settingsApp_;
-    std::atomic<std::uint64_t> changes_{0};
+    mutable Stamp stamp_;
+    mutable std::string problem_;
+    mutable std::atomic<std::int64_t> lastCheck_{0};
+    mutable std::atomic<std::uint64_t> changes_{0};
 };
 
 } // namespace hm

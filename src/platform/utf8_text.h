@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/utf8_bytes.h"
+
 #include <QString>
 #include <QStringDecoder>
 
@@ -15,6 +17,33 @@ inline QString ExactFromUtf8(std::string_view utf8)
 {
     QStringDecoder decode(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
     return decode(QByteArrayView(utf8.data(), static_cast<qsizetype>(utf8.size())));
+}
+
+// A name's bytes as the user is shown them: well-formed UTF-8 as its text,
+// every other byte as a mark such as \xFF. Only for showing: the entry keeps
+// its bytes, and nothing shown is ever turned back into a path.
+inline QString DisplayText(std::string_view bytes)
+{
+    QString shown;
+    shown.reserve(static_cast<qsizetype>(bytes.size()));
+    std::size_t run = 0; // start of the well-formed run not yet appended
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const std::size_t length = Utf8SequenceLength(bytes, i);
+        if (length != 0) {
+            i += length;
+            continue;
+        }
+        shown += ExactFromUtf8(bytes.substr(run, i - run));
+        static constexpr char kHex[] = "0123456789ABCDEF";
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        shown += QLatin1String("\\x");
+        shown += QLatin1Char(kHex[byte >> 4]);
+        shown += QLatin1Char(kHex[byte & 0x0F]);
+        run = ++i;
+    }
+    shown += ExactFromUtf8(bytes.substr(run));
+    return shown;
 }
 
 } // namespace hm

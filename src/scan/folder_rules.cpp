@@ -2,8 +2,13 @@
 
 #include <array>
 #include <cstring>
+#ifdef _WIN32
+#include <windows.h>
+#include <vector>
+#else
 #include <locale.h>
 #include <wctype.h>
+#endif
 
 namespace hm {
 namespace {
@@ -12,11 +17,40 @@ namespace {
 // so they never equal a real character.
 constexpr char32_t kRawByteBase = 0x110000;
 
+#ifdef _WIN32
+// The system's own lower case of every character of the basic plane, asked
+// once: the same mapping Explorer uses, without a call per character.
+char32_t LowerOnWindows(char32_t cp)
+{
+    static const std::vector<char16_t> table = [] {
+        std::vector<char16_t> lower(0x10000);
+        for (char32_t c = 0; c < 0x10000; ++c)
+            lower[c] = static_cast<char16_t>(c);
+        const auto map = [&](char32_t first, char32_t last) {
+            std::vector<wchar_t> in(last - first + 1);
+            for (char32_t c = first; c <= last; ++c)
+                in[c - first] = static_cast<wchar_t>(c);
+            std::vector<wchar_t> out(in.size());
+            const int n = LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_LOWERCASE, in.data(), static_cast<int>(in.size()),
+                                        out.data(), static_cast<int>(out.size()), nullptr, nullptr, 0);
+            if (n == static_cast<int>(in.size())) {
+                for (char32_t c = first; c <= last; ++c)
+                    lower[c] = static_cast<char16_t>(out[c - first]);
+            }
+        };
+        map(0x80, 0xD7FF); // surrogates stand for themselves
+        map(0xE000, 0xFFFF);
+        return lower;
+    }();
+    return cp < 0x10000 ? table[cp] : cp;
+}
+#else
 locale_t Utf8Locale()
 {
     static const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
     return locale;
 }
+#endif
 
 char32_t FoldAscii(unsigned char c)
 {
@@ -76,10 +110,14 @@ char32_t Fold(char32_t cp)
         return FoldAscii(static_cast<unsigned char>(cp));
     if (cp >= kRawByteBase)
         return cp;
+#ifdef _WIN32
+    return LowerOnWindows(cp);
+#else
     const locale_t locale = Utf8Locale();
     if (locale == static_cast<locale_t>(0))
         return cp;
     return static_cast<char32_t>(towlower_l(static_cast<wint_t>(cp), locale));
+#endif
 }
 
 // Next folded code point of text, with an ASCII fast path.
@@ -133,13 +171,30 @@ bool IsSystemFolder(std::string_view path, PathStyle style, std::string_view win
     return ContainsIgnoringCase(path, windowsFolder) || ContainsIgnoringCase(path, systemFolder);
 }
 
-bool IsIgnoredFolderName(std::string_view name, const std::vector<std::string>& names)
+IgnoredNames::IgnoredNames(const std::vector<std::string>& names)
 {
-    for (const std::string& ignored : names) {
-        if (!ignored.empty() && EqualsIgnoringCase(name, ignored))
-            return true;
+    folded_.reserve(names.size());
+    for (const std::string& name : names) {
+        if (!name.empty())
+            folded_.insert(FoldAll(name));
     }
-    return false;
+}
+
+bool IgnoredNames::Contains(std::string_view name) const
+{
+    if (folded_.empty() || name.empty())
+        return false;
+    // Reused per thread: the lookup runs once per folder judged.
+    thread_local std::u32string folded;
+    folded.clear();
+    for (std::size_t i = 0; i < name.size();)
+        folded.push_back(NextFolded(name, i));
+    return folded_.contains(folded);
+}
+
+bool IsIgnoredFolderName(std::string_view name, const IgnoredNames& names)
+{
+    return names.Contains(name);
 }
 
 int CompareIgnoringCase(std::string_view a, std::string_view b)

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace hm {
@@ -18,13 +19,28 @@ namespace hm {
 bool IsSystemFolder(std::string_view path, PathStyle style, std::string_view windowsFolder = {},
                     std::string_view systemFolder = {});
 
+// An ignore list made ready for lookups: each name folded to lower case once,
+// kept in a hash set, so a list of any length costs one lookup per folder.
+// Empty names are dropped.
+class IgnoredNames {
+public:
+    IgnoredNames() = default;
+    IgnoredNames(const std::vector<std::string>& names); // implicit: a list is its lookup
+    bool Contains(std::string_view name) const;
+    std::size_t Size() const { return folded_.size(); }
+
+private:
+    std::unordered_set<std::u32string> folded_;
+};
+
 // The ignore-name test: name equals one of names as a whole, without regard
 // to case; nothing is trimmed. Empty names match nothing.
-bool IsIgnoredFolderName(std::string_view name, const std::vector<std::string>& names);
+bool IsIgnoredFolderName(std::string_view name, const IgnoredNames& names);
 
 // Case-insensitive equality and order of names. ASCII letters fold directly;
 // other UTF-8 text folds code point by code point with the C.UTF-8 locale's
-// lower-case mapping. Bytes that aren't valid UTF-8 compare as themselves.
+// lower-case mapping (on Windows, the system's invariant one). Bytes that
+// aren't valid UTF-8 compare as themselves.
 bool EqualsIgnoringCase(std::string_view a, std::string_view b);
 int CompareIgnoringCase(std::string_view a, std::string_view b);
 

@@ -104,7 +104,7 @@ private:
             return;
         if (options.skipSystemFolders && IsSystemFolder(path, style_, windowsFolder_, systemFolder_))
             return;
-        if (IsIgnoredFolderName(node.Name(), options.ignoreNames))
+        if (IsIgnoredFolderName(node.Name(), options.ignored))
             return;
         if (options.ignoreHiddenFolders && node.Has(SnapshotNode::Hidden) && !node.Has(SnapshotNode::DirectFiles))
             return;
@@ -145,14 +145,24 @@ void ScanEngine::SearchEmptyFoldersinFolder(const std::string& root, ScanListene
         listener.ScanFailed(ScanFailure{root, kStepOpenRoot, fileSystem_.DescribeError(error)});
         return;
     }
+    // From here on the root is where it really is: the rules, the results
+    // and deletion must not see "//usr", "x/../usr" or a link's name.
+    std::string canonical;
+    if (const int error = fileSystem_.CanonicalFolderPath(handle, root, canonical)) {
+        fileSystem_.CloseFolder(handle);
+        listener.ScanFailed(ScanFailure{root, kStepOpenRoot, fileSystem_.DescribeError(error)});
+        return;
+    }
+    if (progress)
+        progress->SetCurrentPath(canonical);
     FolderSnapshot::Settings settings;
     settings.threads = threads_;
     settings.maxOpenFolders = openFolderLimit_;
     settings.progress = progress;
     settings.separator = Separator(fileSystem_.Style());
-    settings.progressPrefix = ResultPrefix(root, settings.separator);
+    settings.progressPrefix = ResultPrefix(canonical, settings.separator);
     const FolderSnapshot snapshot(fileSystem_, handle, StopScan, settings);
-    Judge(snapshot, fileSystem_, options_, listener, StopScan).Run(root);
+    Judge(snapshot, fileSystem_, options_, listener, StopScan).Run(canonical);
 }
 
 void ScanEngine::ScanRoots(const std::vector<std::string>& roots, ScanListener& listener,

@@ -107,6 +107,7 @@ ScanOptions ScanOptions::Defaults()
     options.skipSystemFolders = defaults::Check2 != 0;
     options.ignoreHiddenFolders = defaults::Check3 == 1;
     options.ignoreNames = SplitIgnoreList(kDefaultIgnoreList);
+    options.ignored = IgnoredNames(options.ignoreNames);
     return options;
 }
 
@@ -117,6 +118,7 @@ ScanOptions ScanOptions::Read(const SettingsStore& store)
     options.skipSystemFolders = ReadIntegerSetting(store, keys::Check2, defaults::Check2) != 0;
     options.ignoreHiddenFolders = ReadIntegerSetting(store, keys::Check3, defaults::Check3) == 1;
     options.ignoreNames = SplitIgnoreList(GetSetting(store, keys::Text1, kDefaultIgnoreList));
+    options.ignored = IgnoredNames(options.ignoreNames);
     return options;
 }
 
@@ -125,7 +127,11 @@ ScanOptionsSource::ScanOptionsSource(const SettingsStore& store)
 {
 }
 
-ScanOptionsSource::ScanOptionsSource(ScanOptions fixed) : options_(std::move(fixed)) {}
+ScanOptionsSource::ScanOptionsSource(ScanOptions fixed) : options_(std::move(fixed))
+{
+    // The names may have been set after the options were made.
+    options_.ignored = IgnoredNames(options_.ignoreNames);
+}
 
 const ScanOptions& ScanOptionsSource::Current()
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "scan/folder_rules.h"
 #include "settings/settings_store.h"
 
 #include <cstdint>
@@ -54,6 +55,8 @@ struct ScanOptions {
     bool skipSystemFolders = true;         // Check2 is not 0
     bool ignoreHiddenFolders = false;      // Check3 equals 1
     std::vector<std::string> ignoreNames;  // Text1, split, empty pieces dropped
+    // ignoreNames ready for lookups; ScanOptionsSource keeps it in step.
+    IgnoredNames ignored;
 
     static ScanOptions Defaults();
     static ScanOptions Read(const SettingsStore& store);
@@ -61,7 +64,8 @@ struct ScanOptions {
 
 // Keeps the scan options read from a store and reads them again only after
 // the store has changed, so that a change made during a scan takes effect from
-// the next folder judged without a store read per folder.
+// the next folder judged without a store read per folder. The ignore list is
+// split and folded once per change, not per folder.
 class ScanOptionsSource {
 public:
     explicit ScanOptionsSource(const SettingsStore& store);

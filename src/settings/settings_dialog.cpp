@@ -165,8 +165,13 @@ void Form2::Form_Load()
 
     // The edit box writes the loaded text unless it is the text it starts with.
     const QString stored = ExactFromUtf8(GetSetting(store, keys::Text1, kDefaultIgnoreList));
-    if (stored != QLatin1String(kInitialIgnoreText))
+    loadedText_ = stored;
+    if (stored != QLatin1String(kInitialIgnoreText)) {
+        loading_ = true;
         Text1->setPlainText(StoredTextToEditor(stored));
+        loading_ = false;
+    }
+    loadedShown_ = ShownText();
 
     LoadHandCursor(this, programFolder_);
 }
@@ -182,14 +187,26 @@ void Form2::Check_Click(QCheckBox* box, const char* key)
     SaveSetting(*services_.settings, key, box->isChecked() ? "1" : "0");
 }
 
-void Form2::Text1_Change()
+QString Form2::ShownText() const
 {
     // The raw text keeps no-break spaces as they are; blocks are separated by
     // paragraph separators and a Shift+Enter break is a line separator.
     QString shown = Text1->document()->toRawText();
     shown.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
     shown.replace(QChar::LineSeparator, QLatin1Char('\n'));
-    SaveSetting(*services_.settings, keys::Text1, EditorTextToStored(shown).toStdString());
+    return shown;
+}
+
+void Form2::Text1_Change()
+{
+    // The box can't show a lone CR or LF apart from CR LF; writing its own
+    // form back would change the list the search reads. While it shows what
+    // was loaded, the loaded text is written as it was.
+    if (loading_ || ShownText() == loadedShown_) {
+        SaveSetting(*services_.settings, keys::Text1, loadedText_.toStdString());
+        return;
+    }
+    SaveSetting(*services_.settings, keys::Text1, EditorTextToStored(ShownText()).toStdString());
 }
 
 void Form2::PushButton7_Click()

@@ -22,7 +22,8 @@ inline constexpr char kInitialIgnoreText[] =
 
 // Between the store's text and the edit box: the store separates lines by CR
 // LF, the edit box by "\n". A lone CR or LF in the store is shown as a line
-// break too (and written back as CR LF once the box writes).
+// break too; the dialog keeps the stored text as it was until the user
+// changes the box, which then writes CR LF.
 QString StoredTextToEditor(const QString& stored);
 QString EditorTextToStored(const QString& shown);
 
@@ -50,9 +51,16 @@ private:
     void Check_Click(QCheckBox* box, const char* key);
     void Text1_Change();
     void PushButton7_Click();
+    QString ShownText() const;
 
     Services& services_;
     QString programFolder_;
+    // The stored text the box was loaded from and how the box showed it:
+    // while the box shows that, the stored text is what it stands for, line
+    // ends and all.
+    QString loadedText_;
+    QString loadedShown_;
+    bool loading_ = false;
 };
 
 // "Settings": shows the dialog modally and returns when it has closed.

@@ -24,9 +24,13 @@ public:
     virtual void SaveSetting(std::string_view app, std::string_view section,
                              std::string_view key, std::string_view value) = 0;
 
-    // Rises with every SaveSetting on this store, so a reader that keeps
+    // Rises with every SaveSetting on this store, and where the store can
+    // tell, when it was changed from outside, so a reader that keeps
     // values around can tell cheaply whether it must read them again.
     virtual std::uint64_t ChangeCount() const = 0;
+
+    // Why the store can't be used and reads as empty; empty when it can.
+    virtual std::string Problem() const { return {}; }
 };
 
 // The program only ever uses one application and one section.

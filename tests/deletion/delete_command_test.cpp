@@ -5,7 +5,6 @@
 #include "deletion/delete_command.h"
 #include "deletion/delete_folder.h"
 #include "platform/list_model.h"
-#include "platform/freedesktop_trash.h"
 #include "platform/trash.h"
 #include "settings/options.h"
 
@@ -135,8 +134,8 @@ private slots:
 
     void everyCheckedFolderGoesToTheRealTrash()
     {
-        hm::FreedesktopTrash realTrash;
-        services.trash = &realTrash;
+        const std::unique_ptr<hm::TrashService> realTrash = hm::UserTrash();
+        services.trash = realTrash.get();
         const std::string plain = tree->Folder("data/plain");
         const std::string spaced = tree->Folder("data/with space ü");
         const std::string hidden = tree->Folder("data/.hidden");

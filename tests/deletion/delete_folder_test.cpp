@@ -7,14 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <set>
+#ifndef _WIN32
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 namespace hm {
 namespace {
@@ -124,7 +126,7 @@ TEST_F(DeleteToTrash, EmptyFolderGoesThroughItsParentAndErrorTextIsCleared)
 {
     // Named with a trailing slash, handed over without it.
     const std::string folder = tree.Folder("data/empty");
-    EXPECT_TRUE(Delete(folder + "/"));
+    EXPECT_TRUE(Delete(folder + testing::kSeparator));
     EXPECT_EQ(error, "");
     EXPECT_FALSE(Exists(folder));
     EXPECT_EQ(trash.requested, std::vector<std::string>{folder});
@@ -164,8 +166,8 @@ TEST_F(DeleteToTrash, FileOrLinkInTheFoldersPlaceStays)
     const std::string target = tree.Folder("target");
     tree.Link("link", target);
     EXPECT_FALSE(Delete(tree.Path("link")));
-    EXPECT_FALSE(Delete(tree.Path("link") + "/"));
-    EXPECT_EQ(error, NotAFolderText(tree.Path("link") + "/"));
+    EXPECT_FALSE(Delete(tree.Path("link") + testing::kSeparator));
+    EXPECT_EQ(error, NotAFolderText(tree.Path("link") + testing::kSeparator));
     EXPECT_TRUE(Exists(target));
     EXPECT_TRUE(Exists(tree.Path("link")));
     EXPECT_TRUE(trash.requested.empty());
@@ -239,7 +241,7 @@ TEST_F(DeleteToTrash, SamePathTwiceGoesOnceAndCountsTwice)
     const std::string folder = tree.Folder("data/twice");
     DeletionRun run(context);
     EXPECT_TRUE(run.Delete(folder));
-    EXPECT_TRUE(run.Delete(folder + "/"));
+    EXPECT_TRUE(run.Delete(folder + testing::kSeparator));
     EXPECT_EQ(trash.requested.size(), 1u);
 }
 
@@ -289,32 +291,41 @@ TEST_F(DeleteToTrash, LinkOnTheWayIsNeverFollowed)
         context.mode = mode;
         const std::string victim = tree.Folder("outside/x");
         tree.Folder("scanned/p/x");
-        std::filesystem::rename(tree.Path("scanned/p"), tree.Path("scanned/p-moved"));
+        std::filesystem::rename(testing::NativePath(tree.Path("scanned/p")),
+                                testing::NativePath(tree.Path("scanned/p-moved")));
         tree.Link("scanned/p", tree.Path("outside"));
         EXPECT_FALSE(Delete(tree.Path("scanned/p/x")));
         EXPECT_EQ(error, BehindLinkText(tree.Path("scanned/p/x")));
         EXPECT_TRUE(Exists(victim));
-        std::filesystem::remove_all(tree.Path("scanned"));
-        std::filesystem::remove_all(tree.Path("outside"));
+        tree.Remove("scanned");
+        tree.Remove("outside");
     }
 }
 
 TEST_F(DeleteToTrash, LinkSwappedInAfterTheCheckIsNeverFollowed)
 {
+#ifdef _WIN32
+    // Wine finds a name below an open folder by the path that folder had
+    // when it was opened, not by the folder itself, so a renamed parent with
+    // a link in its old place leads elsewhere; Windows goes by the handle.
+    if (testing::UnderWine())
+        GTEST_SKIP() << "Wine resolves names below a renamed folder by its old path";
+#endif
     for (DeleteMode mode : {DeleteMode::ToTrash, DeleteMode::Directly}) {
         context.mode = mode;
         const std::string victim = tree.Folder("outside/x");
         tree.Folder("scanned/p/x");
         context.beforeRemoval = [&](const std::string&) {
-            std::filesystem::rename(tree.Path("scanned/p"), tree.Path("scanned/p-moved"));
+            std::filesystem::rename(testing::NativePath(tree.Path("scanned/p")),
+                                testing::NativePath(tree.Path("scanned/p-moved")));
             tree.Link("scanned/p", tree.Path("outside"));
         };
         Delete(tree.Path("scanned/p/x"));
         // What was judged is what went; the decoy is untouched.
         EXPECT_TRUE(Exists(victim));
         EXPECT_FALSE(Exists(tree.Path("scanned/p-moved/x")));
-        std::filesystem::remove_all(tree.Path("scanned"));
-        std::filesystem::remove_all(tree.Path("outside"));
+        tree.Remove("scanned");
+        tree.Remove("outside");
     }
 }
 
@@ -460,15 +471,18 @@ TEST_F(DeleteDirectly, ContentLinksAndTheZeroByteRuleKeepAFolder)
     EXPECT_FALSE(Delete(tree.Path("z")));
     EXPECT_TRUE(Exists(tree.Path("z/zero")));
 
+#ifndef _WIN32 // Windows has no FIFOs in folders
     ASSERT_EQ(::mkfifo(tree.Path("f/fifo").c_str(), 0600), -1); // no folder f yet
     tree.Folder("f");
     ASSERT_EQ(::mkfifo(tree.Path("f/fifo").c_str(), 0600), 0);
     context.zeroByteFilesCountAsEmpty = true;
     EXPECT_FALSE(Delete(tree.Path("f")));
     EXPECT_TRUE(Exists(tree.Path("f/fifo")));
+#endif
     EXPECT_FALSE(Delete("/"));
 }
 
+#ifndef _WIN32 // descriptors, fork and rlimits; the Win32 file system has its own test of held files
 std::size_t OpenDescriptors()
 {
     std::size_t n = 0;
@@ -566,6 +580,7 @@ TEST_F(DeleteDirectly, VeryDeepChainIsRemovedWithASmallStackAndFewDescriptors)
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_FALSE(Exists(top));
 }
+#endif
 
 } // namespace
 } // namespace hm

@@ -12,6 +12,7 @@
 #include "platform/random.h"
 #include "platform/services.h"
 #include "platform/trash.h"
+#include "platform/utf8_text.h"
 #include "settings/memory_settings_store.h"
 
 #include <QList>
@@ -76,14 +77,14 @@ public:
 
 class FakeFolderPicker final : public FolderPicker {
 public:
-    QString ChooseFolder(QWidget* owner, const QString& prompt) override
+    std::string ChooseFolder(QWidget* owner, const QString& prompt) override
     {
         owners.push_back(owner);
         prompts << prompt;
         return TakeNext(answers);
     }
 
-    std::deque<QString> answers; // "" (or none left) means cancelled
+    std::deque<std::string> answers; // "" (or none left) means cancelled
     QStringList prompts;
     QList<QWidget*> owners;
 };
@@ -115,13 +116,15 @@ public:
 
 class FakeClipboardService final : public ClipboardService {
 public:
-    void SetText(const QString& t) override
+    void SetText(const QByteArray& t) override
     {
-        text = t;
+        bytes = t;
+        text = ExactFromUtf8(std::string_view(t.constData(), static_cast<std::size_t>(t.size())));
         ++setCount;
     }
     QString Text() const override { return text; }
 
+    QByteArray bytes;
     QString text;
     int setCount = 0;
 };

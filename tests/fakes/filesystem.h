@@ -22,7 +22,7 @@ public:
     explicit TracingFileSystem(FileSystem& inner = NativeFileSystem()) : inner_(inner) {}
 
     // Paths are spelled as the scan reports them: the root as given less any
-    // trailing slash, then "/" and each name.
+    // trailing separator, then the separator and each name.
     void FailListing(const std::string& path, int error) { failList_[path] = error; }
     void FailOpening(const std::string& path, int error) { failOpen_[path] = error; }
     // Reports every entry of this type as another one (or Unknown).
@@ -45,16 +45,21 @@ public:
     int OpenFolder(const std::string& given, bool followLink, Handle& folder) override
     {
         std::string path = given;
-        while (path.size() > 1 && path.back() == '/')
+        while (path.size() > 1 && path.back() == Separator(inner_.Style()))
             path.pop_back();
         return Open(path, folder, [&] { return inner_.OpenFolder(given, followLink, folder); });
+    }
+
+    int CanonicalFolderPath(Handle folder, const std::string& path, std::string& canonical) override
+    {
+        return inner_.CanonicalFolderPath(folder, path, canonical);
     }
 
     int OpenSubfolder(Handle parent, std::string_view name, Handle& folder) override
     {
         std::string path = PathOf(parent);
-        if (path.empty() || path.back() != '/')
-            path += '/';
+        if (path.empty() || path.back() != Separator(inner_.Style()))
+            path += Separator(inner_.Style());
         path += name;
         return Open(path, folder, [&] { return inner_.OpenSubfolder(parent, name, folder); });
     }

@@ -6,7 +6,11 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#ifndef _WIN32
 #include <sys/mount.h>
+#else
+#define MS_BIND 0UL
+#endif
 
 namespace hm::testing {
 
@@ -33,8 +37,10 @@ public:
     }
     ~ScopedMount()
     {
+#ifndef _WIN32
         if (!target_.empty())
             ::umount2(target_.c_str(), MNT_DETACH);
+#endif
     }
 
     bool Mounted() const { return !target_.empty(); }
@@ -44,10 +50,16 @@ private:
     ScopedMount() = default;
     void Mount(const char* source, const std::string& target, const char* type, unsigned long flags)
     {
+#ifdef _WIN32
+        // Windows mounts volumes at reparse points, which are never entered.
+        (void)source, (void)target, (void)type, (void)flags;
+        error_ = ENOSYS;
+#else
         if (::mount(source, target.c_str(), type, flags, nullptr) == 0)
             target_ = target;
         else
             error_ = errno;
+#endif
     }
 
     std::string target_;

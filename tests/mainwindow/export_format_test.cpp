@@ -95,4 +95,24 @@ TEST(ExportFormat, RowRemovedDuringTheExportFailsInsteadOfReadingPastTheEnd)
     EXPECT_THROW(hm::ClipboardText(list, yield), std::out_of_range);
 }
 
+// A name that isn't valid UTF-8 is written as its bytes, and each bad byte
+// takes one column, as the list shows it as one mark: the columns stay
+// aligned under the header.
+TEST(ExportFormat, NamesThatAreNotTextKeepTheirBytesAndTheColumns)
+{
+    EXPECT_EQ(hm::CharacterCount("a\xff" "b"), 3u);
+    EXPECT_EQ(hm::CharacterCount("\x80\x80"), 2u);     // stray continuation bytes
+    EXPECT_EQ(hm::CharacterCount("\xE2\x82"), 2u);     // a sequence cut short
+    EXPECT_EQ(hm::CharacterCount("\xC0\xAF"), 2u);     // overlong
+    EXPECT_EQ(hm::CharacterCount("\xED\xA0\x80"), 3u); // a surrogate
+    hm::ListModel list;
+    list.Add("/data/\xff", true);                    // 7 characters
+    list.Add("/data/\xEF\xBF\xBD\xEF\xBF\xBD", true); // 8 characters
+    list.Add("/data/long name 1234567", false);         // 23 characters
+    EXPECT_EQ(hm::ExportFileText(list, kHeader),
+              "Empty Folders" + std::string(10, ' ') + "\t\r\n/data/\xff" + std::string(16, ' ') +
+                  "\t\r\n/data/\xEF\xBF\xBD\xEF\xBF\xBD" + std::string(15, ' ') + "\t\r\n\r\n");
+    EXPECT_EQ(hm::ClipboardText(list), "/data/\xff\r\n/data/\xEF\xBF\xBD\xEF\xBF\xBD\r\n");
+}
+
 } // namespace

@@ -67,4 +67,22 @@ TEST(FolderEntry, AppendsOneSeparatorWhereMissing)
     EXPECT_EQ(hm::FolderEntry("/data/test", '\\'), "/data/test\\");
 }
 
+// Lines are never converted, only checked: on UTF-8 (and the C locale) any
+// bytes go; on another encoding a line that isn't text of it names no folder.
+TEST(ListFileEncoding, ChecksOnlyWhereTheLocaleIsNotUtf8)
+{
+    for (const char* codeset : {"UTF-8", "utf8", "ANSI_X3.4-1968", ""}) {
+        hm::ListFileEncoding encoding(codeset);
+        EXPECT_TRUE(encoding.Accepts("/data/\xff")) << codeset;
+        EXPECT_TRUE(encoding.Accepts("/data/\xEF\xBF\xBD")) << codeset;
+    }
+    hm::ListFileEncoding eucJp("EUC-JP");
+    EXPECT_TRUE(eucJp.Accepts("/data/\xA4\xA2"));
+    EXPECT_FALSE(eucJp.Accepts("/data/\xff"));
+    EXPECT_FALSE(eucJp.Accepts("/data/\xA4")); // cut short
+    EXPECT_TRUE(eucJp.Accepts("/data/plain"));
+    hm::ListFileEncoding latin9("ISO-8859-15");
+    EXPECT_TRUE(latin9.Accepts("/data/\xff"));
+}
+
 } // namespace

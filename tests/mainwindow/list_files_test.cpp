@@ -1,6 +1,7 @@
 #include "mainwindow/list_files.h"
 
 #include "fakes/fake_services.h"
+#include "fakes/watchdog.h"
 #include "platform/list_model.h"
 #include "presentation/window_helpers.h"
 
@@ -10,6 +11,10 @@
 #include <QTest>
 #include <QUrl>
 #include <QWidget>
+
+#include <chrono>
+#include <stdexcept>
+#include <sys/stat.h>
 
 using hm::fakes::FakeServices;
 
@@ -83,6 +88,53 @@ private slots:
         const QByteArray text = QByteArray("\xEF\xBB\xBF") + Path("a").toUtf8() + "\r\n" + Path("b").toUtf8() + "\r\n";
         QCOMPARE(text.left(4), QByteArray("\xEF\xBB\xBF/"));
         QCOMPARE(Load(text, fakes), QStringList({Path("b/")}));
+    }
+
+    // A line's bytes name the folder: "x\xff" must come in as those bytes,
+    // not as "x" + U+FFFD, which names another folder that exists too.
+    void linesAreTheBytesThatNameTheFolder()
+    {
+        const std::string root = QFile::encodeName(root_).toStdString();
+        const std::string raw = root + "/x\xff";
+        const std::string replaced = root + "/x\xEF\xBF\xBD";
+        QCOMPARE(::mkdir(raw.c_str(), 0700), 0);
+        QCOMPARE(::mkdir(replaced.c_str(), 0700), 0);
+        QCOMPARE(::mkdir((root + "/y\xEF\xBF\xBD").c_str(), 0700), 0);
+        FakeServices fakes;
+        hm::ListModel list;
+        const QByteArray text = QByteArray::fromStdString(raw + "\n" + root + "/y\xff\r\n");
+        hm::LoadFolderList(list, WriteList(QStringLiteral("bytes.txt"), text), fakes.messages, nullptr);
+        QCOMPARE(list.Count(), std::size_t{1});
+        QCOMPARE(list.Text(1), raw + "/");
+        QVERIFY(fakes.messages.messages.empty());
+    }
+
+    // A FIFO (nobody writing) and an endless device are refused at once
+    // with a message, as is a file far too big to be a list.
+    void whatIsNotARegularFileIsRefusedAtOnce()
+    {
+        const QString fifo = Path(QStringLiteral("fifo.txt"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        for (const QString& path : {fifo, QStringLiteral("/dev/zero")}) {
+            const auto refused = [&] {
+                FakeServices fakes;
+                hm::ListModel list;
+                try {
+                    hm::LoadFolderList(list, path, fakes.messages, nullptr);
+                } catch (const std::runtime_error& failure) {
+                    return list.Count() == 0 &&
+                           failure.what() == "'" + QFile::encodeName(path).toStdString() + "' is not a regular file";
+                }
+                return false;
+            };
+            QCOMPARE(hm::testing::RunWithin(std::chrono::seconds(1), refused), hm::testing::ChildEnd::Passed);
+        }
+        const QString big = WriteList(QStringLiteral("big.txt"), Path("a").toUtf8());
+        QVERIFY(QFile::resize(big, 257 << 20));
+        FakeServices fakes;
+        hm::ListModel list;
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, hm::LoadFolderList(list, big, fakes.messages, nullptr));
+        QCOMPARE(list.Count(), std::size_t{0});
     }
 
     void missingFileSaysFileNotFound()

@@ -76,6 +76,7 @@ private slots:
     void startUpWithoutSamplesFolderCreatesNothing();
     void homePageOpensOnlyForSeven_data();
     void homePageOpensOnlyForSeven();
+    void homePageIsTheProgramsOwnPage();
     void addOneFolderForms();
     void addOneFolderCancelChangesNothing();
     void deleteKeyRemovesTheSelectedEntry_data();
@@ -290,17 +291,70 @@ void MainWindowTest::homePageOpensOnlyForSeven()
     QCOMPARE(f.fakes.random.draws, 1);
     if (opens) {
         QCOMPARE(f.fakes.browser.opened.size(), 1);
-        QCOMPARE(f.fakes.browser.opened.first(), QUrl(QStringLiteral("https://quillfern.net/hollowmere")));
+        QCOMPARE(f.fakes.browser.opened.first(), hm::HomePageAddress(f.program.path()));
+        QCOMPARE(f.fakes.browser.opened.first().scheme(), QStringLiteral("file"));
     } else {
         QVERIFY(f.fakes.browser.opened.isEmpty());
+    }
+}
+
+namespace {
+
+// Writes a page at the given path from folder; returns its clean absolute path.
+QString PutPage(const QString& folder, const char* relative)
+{
+    const QString path = QDir::cleanPath(folder + QLatin1Char('/') + QString::fromUtf8(relative));
+    if (!QDir().mkpath(QFileInfo(path).path()))
+        return QString();
+    QFile page(path);
+    if (!page.open(QIODevice::WriteOnly) || page.write("<html></html>") < 0)
+        return QString();
+    return path;
+}
+
+} // namespace
+
+void MainWindowTest::homePageIsTheProgramsOwnPage()
+{
+    // The program folder sits two levels down, as an installed one does.
+    {
+        QTemporaryDir prefix;
+        const QString program = prefix.path() + QStringLiteral("/lib/hollowmere");
+        QVERIFY(QDir().mkpath(program));
+        const QString installed = PutPage(program, hm::kHomePage);
+        QVERIFY(!installed.isEmpty());
+        QVERIFY(installed.startsWith(prefix.path() + QLatin1Char('/')));
+        QCOMPARE(hm::HomePageAddress(program), QUrl::fromLocalFile(installed));
+        // Installed wins over a build tree's page.
+        QVERIFY(!PutPage(program, hm::kBuildTreeHomePage).isEmpty());
+        QCOMPARE(hm::HomePageAddress(program), QUrl::fromLocalFile(installed));
+    }
+    // Run from a build tree: only its own page exists.
+    {
+        QTemporaryDir build;
+        const QString program = build.path() + QStringLiteral("/lib/bin");
+        QVERIFY(QDir().mkpath(program));
+        const QString page = PutPage(program, hm::kBuildTreeHomePage);
+        QVERIFY(!page.isEmpty());
+        QCOMPARE(hm::HomePageAddress(program), QUrl::fromLocalFile(page));
+        QVERIFY(hm::HomePageAddress(program).isLocalFile());
+    }
+    // Neither: the installed address, where the page belongs.
+    {
+        QTemporaryDir prefix;
+        const QString program = prefix.path() + QStringLiteral("/lib/hollowmere");
+        QVERIFY(QDir().mkpath(program));
+        const QUrl address = hm::HomePageAddress(program);
+        QCOMPARE(address, QUrl::fromLocalFile(QDir::cleanPath(program + QLatin1Char('/') +
+                                                              QString::fromUtf8(hm::kHomePage))));
+        QVERIFY(address.toLocalFile().endsWith(QStringLiteral("/index.html")));
     }
 }
 
 void MainWindowTest::addOneFolderForms()
 {
     Fixture f;
-    f.fakes.folderPicker.answers = {QStringLiteral("/x/y"), QStringLiteral("/"), QStringLiteral("/x/y"),
-                                    QStringLiteral("/a b/c")};
+    f.fakes.folderPicker.answers = {"/x/y", "/", "/x/y", "/a b/c"};
     for (int i = 0; i < 4; ++i)
         f.window->button(6)->click();
     QCOMPARE(Texts(f.window->roots()), (std::vector<std::string>{"/x/y/", "/", "/x/y/", "/a b/c/"}));
@@ -316,7 +370,7 @@ void MainWindowTest::addOneFolderCancelChangesNothing()
 {
     Fixture f;
     f.window->roots().Add("/kept/");
-    f.fakes.folderPicker.answers = {QString()};
+    f.fakes.folderPicker.answers = {std::string()};
     f.window->button(6)->click();
     QCOMPARE(Texts(f.window->roots()), (std::vector<std::string>{"/kept/"}));
     QCOMPARE(f.fakes.folderPicker.prompts.size(), 1);

@@ -151,6 +151,12 @@ void QtListModelTest::textIsShownCharacterForCharacter()
     list.Add("\xEF\xBB\xBF/b");
     QCOMPARE(model.data(model.index(0), Qt::DisplayRole).toString(), QStringLiteral("/a/\uFEFFmark"));
     QCOMPARE(model.data(model.index(1), Qt::DisplayRole).toString(), QStringLiteral("\uFEFF/b"));
+
+    // Bytes that aren't text show as marks, one per byte; the entry keeps them.
+    list.Add("/d/\xff\xC3\xA9\xE2\x82/x\x80");
+    QCOMPARE(model.data(model.index(2), Qt::DisplayRole).toString(), QStringLiteral("/d/\\xFF\u00E9\\xE2\\x82/x\\x80"));
+    QCOMPARE(model.data(model.index(2), Qt::ToolTipRole).toString(), QStringLiteral("/d/\\xFF\u00E9\\xE2\\x82/x\\x80"));
+    QCOMPARE(list.Text(3), std::string("/d/\xff\xC3\xA9\xE2\x82/x\x80"));
 }
 
 QTEST_MAIN(QtListModelTest)

@@ -110,6 +110,23 @@ private slots:
                  QByteArray("Empty Folders\t\r\n/caf\xC3\xA9/\xE2\x82\xAC      \t\r\n\r\n"));
     }
 
+    // The saved file and the clipboard carry a name's bytes: a byte that
+    // isn't text must not come out as U+FFFD, the name of another folder.
+    void namesThatAreNotTextAreWrittenAsTheirBytes()
+    {
+        FakeServices fakes;
+        hm::Services services = fakes.services();
+        hm::ListModel list;
+        list.Add("/d/\xff", true);
+        list.Add("/d/\xEF\xBF\xBD", true);
+        Save(list, fakes, Path("bytes.txt"));
+        QCOMPARE(ReadAll(Path("bytes.txt")), QByteArray("Empty Folders\t\r\n/d/\xff" + QByteArray(9, ' ') +
+                                                        "\t\r\n/d/\xEF\xBF\xBD" + QByteArray(9, ' ') +
+                                                        "\t\r\n\r\n"));
+        hm::PushButton12_Click(list, kHeader, services, nullptr);
+        QCOMPARE(fakes.clipboard.bytes, QByteArray("/d/\xff\r\n/d/\xEF\xBF\xBD\r\n"));
+    }
+
     void existingFileIsReplacedAndNameKeptAsTypedButCancelWritesNothing()
     {
         FakeServices fakes;

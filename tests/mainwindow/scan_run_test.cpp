@@ -111,6 +111,7 @@ private slots:
     void walkFailuresAreShownInOneReport();
     void unreadableFolderIsReportedOnceAfterTheWalk();
     void missingRootIsReportedAtItsTurn();
+    void resultsAreFullCleanPathsWhateverTheRootsLookLike();
     void optionsComeFromTheSettingsStore();
     void closingTheWindowEndsTheRunSilently();
 };
@@ -442,6 +443,33 @@ void ScanRunTest::missingRootIsReportedAtItsTurn()
     QCOMPARE(resultsWhenReported, std::size_t(0));
     QCOMPARE(f.Results(), std::set<std::string>{f.Path("good/empty")});
     QCOMPARE(f.fakes.messages.messages.at(1).text, QStringLiteral("Done."));
+}
+
+// Roots written with "//", "..", ".", relative to the current folder or
+// through a link all give results under the folder's real, full path, which
+// is what deletion takes; the folders-to-scan list keeps what was entered.
+void ScanRunTest::resultsAreFullCleanPathsWhateverTheRootsLookLike()
+{
+    Fixture f;
+    f.MakeFolders({"data/empty", "side"});
+    f.data.Link("link", "data");
+    const std::vector<std::string> entered{"/" + f.Path("data//"), f.Path("side/../data/"), f.Path("./data/./"),
+                                           "data/", f.Path("link/")};
+    for (const std::string& root : entered)
+        f.window->roots().Add(root);
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(QString::fromStdString(f.data.Root())));
+    f.window->button(4)->click();
+    QVERIFY(QDir::setCurrent(previous));
+
+    QCOMPARE(f.window->results().Count(), entered.size());
+    for (const auto& item : f.window->results().Items())
+        QCOMPARE(item.text, f.Path("data/empty"));
+    std::vector<std::string> shown;
+    for (const auto& item : f.window->roots().Items())
+        shown.push_back(item.text);
+    QCOMPARE(shown, entered);
+    QCOMPARE(f.fakes.messages.Texts(), QStringList{QStringLiteral("Done.")});
 }
 
 void ScanRunTest::optionsComeFromTheSettingsStore()

@@ -143,13 +143,29 @@ private slots:
         QCOMPARE(o.store.Stored("Check3"), std::optional<std::string>(value.toStdString()));
     }
 
-    void loneLineEndsInTheStoreAreShownAsLinesAndWrittenBackWithCrLf()
+    // Opening and closing the dialog must not change what the search reads:
+    // a stored list whose lines end in lone LFs (one name to the search) or
+    // lone CRs stays exactly as it was. A real edit writes CR LF.
+    void loneLineEndsInTheStoreAreShownAsLinesAndKept()
     {
+        const std::string stored = "one\rtwo\nthree\r\nfour\n";
         Opened o;
-        o.store.Put("Text1", "one\rtwo\nthree\r\nfour");
-        hm::Form2 form(o.services, programFolder_.path());
-        QCOMPARE(form.Text1->blockCount(), 4);
-        QCOMPARE(o.store.Stored("Text1"), std::optional<std::string>("one\r\ntwo\r\nthree\r\nfour"));
+        o.store.Put("Text1", stored);
+        {
+            hm::Form2 form(o.services, programFolder_.path());
+            QCOMPARE(form.Text1->blockCount(), 5);
+            QCOMPARE(o.store.Stored("Text1"), std::optional<std::string>(stored));
+            form.show();
+            form.Text1->setFocus();
+            form.Text1->moveCursor(QTextCursor::End);
+            QTest::keyClicks(form.Text1, QStringLiteral("x"));
+            QCOMPARE(o.store.Stored("Text1"), std::optional<std::string>("one\r\ntwo\r\nthree\r\nfour\r\nx"));
+            QTest::keyClick(form.Text1, Qt::Key_Backspace);
+            QCOMPARE(o.store.Stored("Text1"), std::optional<std::string>(stored));
+        }
+        o.store.Put("Text1", "lf\nonly");
+        hm::Form2 again(o.services, programFolder_.path());
+        QCOMPARE(o.store.Stored("Text1"), std::optional<std::string>("lf\nonly"));
     }
 
     void changesAreWrittenAtOnce()

@@ -46,6 +46,25 @@ TEST(IsIgnoredFolderNameTest, WholeNameWithoutRegardToCase)
     EXPECT_FALSE(IsIgnoredFolderName("recycler", {}));
 }
 
+TEST(IsIgnoredFolderNameTest, LongListMatchesItsLastName)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < 10000; ++i)
+        names.push_back("Name" + std::to_string(i));
+    names.back() = "Último Ordner";
+    const IgnoredNames ignored(names);
+    EXPECT_EQ(ignored.Size(), 10000u);
+    EXPECT_TRUE(IsIgnoredFolderName("último ORDNER", ignored));
+    EXPECT_TRUE(IsIgnoredFolderName("name0", ignored));
+    EXPECT_TRUE(IsIgnoredFolderName("NAME9998", ignored));
+    EXPECT_FALSE(IsIgnoredFolderName("Name10000", ignored));
+    EXPECT_FALSE(IsIgnoredFolderName("Último Ordner ", ignored));
+    // Bytes that aren't text match only themselves.
+    const IgnoredNames raw(std::vector<std::string>{"a\xff"});
+    EXPECT_TRUE(IsIgnoredFolderName("A\xff", raw));
+    EXPECT_FALSE(IsIgnoredFolderName("A\xfe", raw));
+}
+
 TEST(CaseFoldingTest, NonAsciiAndBrokenUtf8)
 {
     EXPECT_TRUE(EqualsIgnoringCase("ÉCOLE", "école"));

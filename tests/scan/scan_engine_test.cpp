@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <random>
 
@@ -46,6 +47,17 @@ ScanOptions Options(bool zeroBytes = true, bool skipSystem = true, bool ignoreHi
     options.ignoreHiddenFolders = ignoreHidden;
     options.ignoreNames = std::move(ignoreNames);
     return options;
+}
+
+// path below tree's root, spelled with "/" whatever the system.
+std::string Relative(const TempTree& tree, const std::string& path)
+{
+    std::string relative = path.substr(std::min(path.size(), tree.Root().size() + 1));
+    if (testing::kSeparator != '/') {
+        EXPECT_EQ(relative.find('/'), std::string::npos) << path << " mixes separators";
+        std::replace(relative.begin(), relative.end(), testing::kSeparator, '/');
+    }
+    return relative;
 }
 
 // Scans roots and returns the results with tree's root cut off the front.
@@ -87,7 +99,7 @@ Outcome Scan(const TempTree& tree, const std::vector<std::string>& roots, ScanOp
     Outcome outcome;
     for (const std::string& path : recorder.found) {
         EXPECT_EQ(path.rfind(tree.Root(), 0), 0u) << path << " lies outside the tree";
-        outcome.found.push_back(path.substr(std::min(path.size(), tree.Root().size() + 1)));
+        outcome.found.push_back(Relative(tree, path));
     }
     outcome.failures = recorder.failures;
     return outcome;
@@ -200,7 +212,7 @@ TEST(ScanEngineTest, IgnoreNamesMatchWholeNamesWithoutRegardToCase)
     const Recorder recorder = ScanFromStore(tree.Root(), store, 2);
     std::vector<std::string> found;
     for (const std::string& path : recorder.found)
-        found.push_back(path.substr(tree.Root().size() + 1));
+        found.push_back(Relative(tree, path));
     EXPECT_THAT(found, ElementsAre("$NtUninstallKB12345$", "recycled/inside", "RECYCLER", "Recyclers"));
 }
 
@@ -212,7 +224,8 @@ TEST(ScanEngineTest, LinksAreNeverEnteredAndCountAsFiles)
     tree.Folder("loop/x");
     tree.Link("loop/back", "..");             // a loop back up
     tree.Link("out/there", outside.Root());   // a folder outside the root
-    tree.Link("dangling/broken", "nowhere");  // points at nothing
+    if (testing::DanglingLinksShow())
+        tree.Link("dangling/broken", "nowhere"); // points at nothing
     tree.Folder("clean");
     const Outcome outcome = Scan(tree);
     EXPECT_THAT(outcome.found, ElementsAre("clean", "loop/x"));
@@ -223,19 +236,26 @@ TEST(ScanEngineTest, NestedAndRepeatedRootsListFoldersAgain)
 {
     TempTree tree;
     tree.Folder("A/B");
-    const Outcome outcome = Scan(tree, {tree.Root(), tree.Path("A"), tree.Root() + "/"});
+    const Outcome outcome = Scan(tree, {tree.Root(), tree.Path("A"), tree.Root() + testing::kSeparator});
     EXPECT_THAT(outcome.found, ElementsAre("A", "A/B", "A/B", "A", "A/B"));
 }
 
 TEST(ScanEngineTest, OddNamesAndOrder)
 {
     TempTree tree;
+#ifdef _WIN32
+    // Windows names can't differ by case alone, nor hold a line feed.
+    for (const char* name : {"b", "a", "C", "_x", "with space", "äa", "Äb", "Zz"})
+        tree.Folder(name);
+    EXPECT_THAT(Scan(tree).found, ElementsAre("_x", "a", "b", "C", "with space", "Zz", "äa", "Äb"));
+#else
     for (const char* name : {"b", "B", "a", "C", "_x", "with space", "new\nline", "äa", "Äb", "Zz"})
         tree.Folder(name);
     const Outcome outcome = Scan(tree);
     // Case-insensitive; "B" and "b" fold alike and fall back to their bytes.
     EXPECT_THAT(outcome.found,
                 ElementsAre("_x", "a", "B", "b", "C", "new\nline", "with space", "Zz", "äa", "Äb"));
+#endif
 }
 
 TEST(ScanEngineTest, SystemFoldersBelowAnyRootAreSkippedByPath)
@@ -288,6 +308,150 @@ TEST(ScanEngineTest, WindowsStylePathsAndSystemFolders)
     EXPECT_THAT(all.found, ElementsAre(tree.Root() + "\\Data", tree.Root() + "\\Windows",
                                        tree.Root() + "\\Windows\\Temp", tree.Root() + "\\Windows\\Temp\\x",
                                        tree.Root() + "\\windows.old", tree.Root() + "\\windows.old\\y"));
+}
+
+// A stored list of 10,000 names, read through the store, keeps out the
+// folder named by its last line; a change of the store takes effect.
+TEST(ScanEngineTest, LongIgnoreListFromTheStore)
+{
+    TempTree tree;
+    tree.Folder("keep");
+    tree.Folder("LAST one");
+    std::string text;
+    for (int i = 0; i < 9999; ++i) {
+        text += Numbered("n", static_cast<unsigned long>(i));
+        text += "\r\n";
+    }
+    text += "last ONE";
+    MemorySettingsStore store;
+    SaveSetting(store, "Text1", text);
+    EXPECT_THAT(ScanFromStore(tree.Root(), store, 2).found, ElementsAre(tree.Path("keep")));
+    SaveSetting(store, "Text1", "keep");
+    EXPECT_THAT(ScanFromStore(tree.Root(), store, 2).found, ElementsAre(tree.Path("LAST one")));
+}
+
+// The machine's file system with one private tree standing in for "/": a
+// folder's canonical path is its real one with the tree's root cut off, so
+// the tree's "usr" is /usr to the rules. The roots are still written as
+// real paths; only where they lead counts.
+class RerootedFileSystem final : public fakes::TracingFileSystem {
+public:
+    explicit RerootedFileSystem(std::string top) : top_(std::move(top)) {}
+    int CanonicalFolderPath(Handle folder, const std::string& path, std::string& canonical) override
+    {
+        if (const int error = TracingFileSystem::CanonicalFolderPath(folder, path, canonical))
+            return error;
+        if (canonical.rfind(top_, 0) != 0)
+            return EXDEV;
+        canonical.erase(0, top_.size());
+        if (canonical.empty())
+            canonical = "/";
+        return 0;
+    }
+
+private:
+    std::string top_;
+};
+
+#ifndef _WIN32 // POSIX path forms; the Win32 file system has its own test of canonical roots
+// Whether the scan sees "//usr", "/x/../usr", "./usr", a relative root or a
+// link to /usr for what it is: with the system rule on, nothing below it is
+// listed, and with it off the results are clean, full paths.
+TEST(ScanEngineTest, RootsAreJudgedWhereTheyReallyLie)
+{
+    TempTree tree;
+    tree.Folder("usr/share/empty");
+    tree.Folder("usr/local");
+    tree.Folder("home/ann");
+    tree.Link("home/ann/tools", "../../usr");
+    RerootedFileSystem fs(tree.Root());
+
+    const std::string previous = std::filesystem::current_path();
+    std::filesystem::current_path(tree.Path("home"));
+    const std::vector<std::string> roots{
+        "/" + tree.Path("usr"),
+        tree.Path("home/../usr"),
+        tree.Path("./usr/"),
+        tree.Path("usr") + "//./",
+        "../usr",
+        "./ann/tools",
+        tree.Path("home/ann/tools"),
+        tree.Path("home/ann/tools/"),
+    };
+    for (const std::string& root : roots) {
+        ScanOptionsSource skip(Options(true, true));
+        ScanEngine skipping(fs, skip, 2);
+        Recorder skipped;
+        const std::atomic<bool> stop{false};
+        skipping.SearchEmptyFoldersinFolder(root, skipped, stop);
+        EXPECT_THAT(skipped.found, IsEmpty()) << root;
+        EXPECT_THAT(skipped.failures, IsEmpty()) << root;
+
+        ScanOptionsSource all(Options(true, false));
+        ScanEngine listing(fs, all, 2);
+        Recorder listed;
+        listing.SearchEmptyFoldersinFolder(root, listed, stop);
+        EXPECT_THAT(listed.found, ElementsAre("/usr/local", "/usr/share", "/usr/share/empty")) << root;
+    }
+    std::filesystem::current_path(previous);
+
+    // A root that only looks like a system tree is walked as what it is.
+    ScanOptionsSource skip(Options(true, true));
+    ScanEngine engine(fs, skip, 2);
+    Recorder home;
+    const std::atomic<bool> stop{false};
+    engine.SearchEmptyFoldersinFolder(tree.Path("usr/../home"), home, stop);
+    EXPECT_THAT(home.found, IsEmpty()); // ann holds a link, which counts as a file
+    tree.Folder("home/bob");
+    Recorder bob;
+    engine.SearchEmptyFoldersinFolder(tree.Path("usr/../home"), bob, stop);
+    EXPECT_THAT(bob.found, ElementsAre("/home/bob"));
+}
+
+// On the machine's own file system: results begin with the root's real,
+// absolute path, and the progress shows it too.
+TEST(ScanEngineTest, ResultsBeginWithTheRootsCanonicalPath)
+{
+    TempTree tree;
+    tree.Folder("data/a/b");
+    tree.Folder("side");
+    tree.Link("link", "data");
+    const std::string previous = std::filesystem::current_path();
+    std::filesystem::current_path(tree.Root());
+    const std::vector<std::string> roots{"data", "./data", "side/../data/", "link", "./link/."};
+    for (const std::string& root : roots) {
+        ScanOptionsSource source(Options());
+        ScanEngine engine(NativeFileSystem(), source, 2);
+        Recorder recorder;
+        ScanProgress progress;
+        const std::atomic<bool> stop{false};
+        engine.SearchEmptyFoldersinFolder(root, recorder, stop, &progress);
+        EXPECT_THAT(recorder.found, ElementsAre(tree.Path("data/a"), tree.Path("data/a/b"))) << root;
+        EXPECT_EQ(progress.CurrentPath().rfind(tree.Path("data"), 0), 0u) << progress.CurrentPath();
+    }
+    std::filesystem::current_path(previous);
+    const Outcome outcome = Scan(tree, {"/" + tree.Path("side//../data//a")});
+    EXPECT_THAT(outcome.found, ElementsAre("data/a/b"));
+}
+#endif
+
+// A root the file system can't place is refused under the name it was given,
+// rather than walked under a name that is not where its folders are.
+TEST(ScanEngineTest, RootWithoutACanonicalPathIsAFailure)
+{
+    TempTree tree;
+    tree.Folder("a/empty");
+    RerootedFileSystem elsewhere("/no/such/top");
+    ScanOptionsSource source(Options());
+    ScanEngine engine(elsewhere, source, 2);
+    Recorder recorder;
+    const std::atomic<bool> stop{false};
+    engine.SearchEmptyFoldersinFolder(tree.Path("a"), recorder, stop);
+    EXPECT_THAT(recorder.found, IsEmpty());
+    ASSERT_EQ(recorder.failures.size(), 1u);
+    EXPECT_EQ(recorder.failures[0].path, tree.Path("a"));
+    EXPECT_EQ(recorder.failures[0].step, kStepOpenRoot);
+    EXPECT_EQ(elsewhere.OpenNow(), 0u);
 }
 
 TEST(ScanEngineTest, RootThatCannotBeOpenedIsReportedAndNextRootGoesOn)
@@ -464,7 +628,7 @@ TEST(ScanEngineTest, StopInTheMiddle)
             EXPECT_LT(recorder.found.size(), full.size());
             std::size_t at = 0;
             for (const std::string& path : recorder.found) {
-                const std::string relative = path.substr(tree.Root().size() + 1);
+                const std::string relative = Relative(tree, path);
                 while (at < full.size() && full[at] != relative)
                     ++at;
                 ASSERT_LT(at, full.size()) << relative << " is not in the full result, or out of order";

@@ -1,5 +1,6 @@
 #include "platform/qt_settings_store.h"
 #include "settings/options.h"
+#include "fakes/watchdog.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <sys/stat.h>
+#include <thread>
 #include <optional>
 #include <string>
 
@@ -96,6 +100,76 @@ TEST(QtSettingsStore, SaveRaisesTheChangeCount)
     const auto before = store.ChangeCount();
     SaveSetting(store, keys::Check2, "0");
     EXPECT_GT(store.ChangeCount(), before);
+}
+
+// Another copy of the program, or a hand edit, changes the file: the next
+// read sees it at once, and a scan's options follow within a moment.
+TEST(QtSettingsStore, SeesChangesMadeFromOutside)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = QDir(dir.path()).filePath("Quillfern.ini");
+    QtSettingsStore store(file);
+    SaveSetting(store, keys::Check1, "1");
+    EXPECT_EQ(GetSetting(store, keys::Check1, "?"), "1");
+
+    const auto before = store.ChangeCount();
+    {
+        QtSettingsStore other(file);
+        SaveSetting(other, keys::Check1, "0");
+    }
+    EXPECT_EQ(GetSetting(store, keys::Check1, "?"), "0");
+    EXPECT_GT(store.ChangeCount(), before);
+
+    // Written by hand, without QSettings: the options a scan reads follow.
+    ScanOptionsSource source(store);
+    EXPECT_TRUE(source.Current().skipSystemFolders);
+    QFile edit(file);
+    ASSERT_TRUE(edit.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    edit.write("[Hollowmere]\nCheck1=0\nCheck2=0\nText1=Only\n");
+    edit.close();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (source.Current().skipSystemFolders && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(source.Current().skipSystemFolders);
+    EXPECT_EQ(source.Current().ignoreNames, std::vector<std::string>{"Only"});
+}
+
+// A settings file that is a FIFO or a device is never opened: reads give the
+// defaults at once, writes write nothing, and the store says why.
+TEST(QtSettingsStore, FileThatIsNotARegularFileStandsForAnEmptyStore)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString fifo = QDir(dir.path()).filePath("Quillfern.ini");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& path : {fifo, QStringLiteral("/dev/zero")}) {
+        const auto readsDefaults = [&] {
+            QtSettingsStore store(path);
+            SaveSetting(store, keys::Check1, "0");
+            return GetSetting(store, keys::Check1, "1") == "1" &&
+                   GetSetting(store, keys::Text1, kDefaultIgnoreList) == kDefaultIgnoreList &&
+                   store.Problem() == "'" + QFile::encodeName(path).toStdString() + "' is not a regular file";
+        };
+        EXPECT_EQ(testing::RunWithin(std::chrono::seconds(1), readsDefaults), testing::ChildEnd::Passed)
+            << path.toStdString();
+    }
+    struct stat info {};
+    ASSERT_EQ(::lstat(QFile::encodeName(fifo).constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    // A FIFO put in the place of a file the store has read: the next read
+    // gives the default instead of waiting for a writer.
+    const QString swapped = QDir(dir.path()).filePath("swapped.ini");
+    QtSettingsStore store(swapped);
+    SaveSetting(store, keys::Check1, "0");
+    EXPECT_EQ(GetSetting(store, keys::Check1, "1"), "0");
+    EXPECT_EQ(store.Problem(), "");
+    ASSERT_TRUE(QFile::remove(swapped));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(swapped).constData(), 0600), 0);
+    const auto fallsBack = [&] {
+        return GetSetting(store, keys::Check1, "1") == "1" && store.Problem().find("is not a regular file") != std::string::npos;
+    };
+    EXPECT_EQ(testing::RunWithin(std::chrono::seconds(1), fallsBack), testing::ChildEnd::Passed);
 }
 
 class QtSettingsRoundTrip : public ::testing::TestWithParam<std::string> {};

@@ -2,17 +2,54 @@
 // big trees.
 
 #include "platform/filesystem.h"
-#include "platform/qt_settings_store.h"
 #include "scan/cli/scanner_cli.h"
 
+#ifdef _WIN32
+#include "platform/trash.h"
+#include "platform/win32_console.h"
+#include "platform/wtf8.h"
+#include "settings/registry_settings_store.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <fcntl.h>
+#include <io.h>
+#else
+#include "platform/qt_settings_store.h"
+
 #include <unistd.h>
+#endif
 
 int main(int argc, char** argv)
 {
-    std::vector<std::string> args(argv + 1, argv + argc);
     hm::cli::ScannerIo io;
+#ifdef _WIN32
+    (void)argc;
+    (void)argv;
+    // The arguments as the system has them, in UTF-16: argv went through
+    // the ANSI code page and may have lost characters.
+    std::vector<std::string> args;
+    int count = 0;
+    if (wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count)) {
+        for (int i = 1; i < count; ++i)
+            args.push_back(hm::Utf16ToWtf8(reinterpret_cast<const char16_t*>(wide[i])));
+        LocalFree(wide);
+    }
+    // Bytes out as they are: no CR before each LF, no code page.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+    hm::ConsoleText console(io.out, io.err);
+    io.showProgress = console.ErrIsConsole();
+    auto store = [] { return std::unique_ptr<hm::SettingsStore>(new hm::RegistrySettingsStore()); };
+    const int status = hm::cli::RunScanner(args, hm::NativeFileSystem(), store, io, hm::UserTrash);
+    console.Finish();
+    return status;
+#else
+    std::vector<std::string> args(argv + 1, argv + argc);
     io.showProgress = ::isatty(STDERR_FILENO) == 1;
     // QSettings needs no application object for a file of our own naming.
     auto store = [] { return std::unique_ptr<hm::SettingsStore>(new hm::QtSettingsStore()); };
     return hm::cli::RunScanner(args, hm::NativeFileSystem(), store, io);
+#endif
 }

@@ -2,6 +2,7 @@
 
 #include "deletion/delete_folder.h"
 #include "platform/filesystem.h"
+#include "platform/regular_file.h"
 #include "platform/trash.h"
 #include "scan/scan_engine.h"
 #include "scan/scan_listener.h"
@@ -12,12 +13,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
-#include <fcntl.h>
 #include <memory>
 #include <mutex>
-#include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
 #include <unordered_set>
 
 #ifndef HOLLOWMERE_VERSION
@@ -62,16 +60,6 @@ std::string Quoted(std::string_view text)
     quoted += text;
     quoted += "'";
     return quoted;
-}
-
-// A root without its trailing separators, so that lstat looks at the entry
-// itself: "link/" would otherwise be followed.
-std::string WithoutTrailingSlashes(const std::string& path)
-{
-    std::size_t end = path.size();
-    while (end > 1 && path[end - 1] == '/')
-        --end;
-    return path.substr(0, end);
 }
 
 void WriteAll(std::FILE* stream, std::string_view text)
@@ -310,6 +298,9 @@ ScannerCommand ParseScannerArguments(const std::vector<std::string>& args)
 std::vector<std::string> SplitNameLines(std::string_view text)
 {
     std::vector<std::string> names;
+    // A byte-order mark that an editor put first is no part of the first name.
+    if (text.substr(0, 3) == "\xEF\xBB\xBF")
+        text.remove_prefix(3);
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
@@ -326,46 +317,28 @@ std::vector<std::string> SplitNameLines(std::string_view text)
 
 std::optional<std::string> ReadWholeFile(const std::string& path, std::string& error)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        error = std::strerror(errno);
+    RegularFileRead read = ReadRegularFile(path);
+    if (!read.Ok()) {
+        error = std::move(read.error);
         return std::nullopt;
     }
-    std::string text;
-    char chunk[65536];
-    while (true) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            error = std::strerror(errno);
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (n == 0)
-            break;
-        text.append(chunk, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return text;
+    return std::move(read.content);
 }
 
 std::string CheckRoot(const std::string& root)
 {
     if (root.empty())
         return Prefixed("an empty folder name was given");
-    struct stat info {};
-    if (::lstat(WithoutTrailingSlashes(root).c_str(), &info) != 0)
-        return Prefixed("cannot scan " + Quoted(root) + ": " + std::strerror(errno));
-    if (S_ISLNK(info.st_mode))
-        return Prefixed("cannot scan " + Quoted(root) +
-                        ": it is a symbolic link; links are never followed, give the folder it points to");
-    if (!S_ISDIR(info.st_mode))
-        return Prefixed("cannot scan " + Quoted(root) + ": not a folder");
-    const int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return Prefixed("cannot scan " + Quoted(root) + ": " + std::strerror(errno));
-    ::close(fd);
+    // A root that is a link is taken as the folder it names, as the desktop
+    // program takes it; the scan then reports that folder's real path.
+    FileSystem& fs = NativeFileSystem();
+    FileSystem::Handle folder = FileSystem::kNoHandle;
+    if (const int error = fs.OpenFolder(root, /*followLink=*/true, folder)) {
+        if (error == ENOTDIR)
+            return Prefixed("cannot scan " + Quoted(root) + ": not a folder");
+        return Prefixed("cannot scan " + Quoted(root) + ": " + fs.DescribeError(error));
+    }
+    fs.CloseFolder(folder);
     return {};
 }
 
@@ -396,10 +369,20 @@ Prints every empty folder below the given folders, one a line, in the order
 the desktop program lists them. The roots themselves are never listed.
 
 Without options the search options come from the desktop program's settings
-(Quillfern.ini in the user's configuration folder); these override them:
+)"
+#ifdef _WIN32
+           R"((HKEY_CURRENT_USER\Software\VB and VBA Program Settings\Quillfern\Hollowmere);
+these override them:
+  --zero-byte=on|off      folders whose files are all 0 bytes count as empty
+  --skip-system=on|off    skip the system's own folders (the Windows folder, ...)
+)"
+#else
+           R"((Quillfern.ini in the user's configuration folder); these override them:
   --zero-byte=on|off      folders whose files are all 0 bytes count as empty
   --skip-system=on|off    skip the system's own folders (/usr, /etc, ...)
-  --ignore-hidden=on|off  don't list hidden folders without files
+)"
+#endif
+           R"(  --ignore-hidden=on|off  don't list hidden folders without files
   --ignore-names=FILE     folder names never listed, one a line in FILE
                           (replaces the list from the settings)
   --defaults              use the built-in options, don't read the settings
@@ -412,8 +395,9 @@ Without options the search options come from the desktop program's settings
   -h, --help              show this help
       --version           show the version
 
-Symbolic links are never followed: a link below a root counts as a file, and
-a root that is itself a link is refused (give the folder it points to).
+Symbolic links below a root are never followed: they count as files. A root
+is taken as the folder it names, links on its way resolved, and results begin
+with that folder's full path ('.', '..' and repeated slashes resolved).
 
 With --trash or --delete, standard output lists the folders that went, in
 result order, and standard error names each folder that stayed, with why.
@@ -474,7 +458,16 @@ int RunScanner(const std::vector<std::string>& args, FileSystem& fileSystem,
     if (!rootsOk)
         return kExitUsage;
 
-    ScanOptionsSource options(ResolveOptions(command, storeFactory, ignoreNames ? &*ignoreNames : nullptr));
+    // A settings file that can't be used is said, and the defaults stand in.
+    const auto checkedStore = [&]() -> std::unique_ptr<SettingsStore> {
+        std::unique_ptr<SettingsStore> store = storeFactory ? storeFactory() : nullptr;
+        if (store) {
+            if (const std::string problem = store->Problem(); !problem.empty())
+                WriteAll(io.err, Prefixed(problem + "; the built-in options are used\n"));
+        }
+        return store;
+    };
+    ScanOptionsSource options(ResolveOptions(command, checkedStore, ignoreNames ? &*ignoreNames : nullptr));
     ScanEngine engine(fileSystem, options);
     ScanProgress progress;
     std::atomic<bool> stop{false};

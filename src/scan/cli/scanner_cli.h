@@ -48,15 +48,16 @@ struct ScannerCommand {
 // back as Action::BadUsage with a message.
 ScannerCommand ParseScannerArguments(const std::vector<std::string>& args);
 
-// The lines of an ignore-names file: split at LF, one trailing CR removed per
-// line, empty lines dropped. Other blanks are kept, as in the settings dialog.
+// The lines of an ignore-names file: a leading UTF-8 byte-order mark dropped,
+// split at LF, one trailing CR removed per line, empty lines dropped. Other blanks are kept, as in the settings dialog.
 std::vector<std::string> SplitNameLines(std::string_view text);
 
-// Reads a whole file; nothing and a reason when it can't be read.
+// Reads a whole regular file of at most 256 MiB; nothing and a reason when it
+// can't be read. A FIFO or a device is refused at once, without being read.
 std::optional<std::string> ReadWholeFile(const std::string& path, std::string& error);
 
-// Whether a root can be scanned: it must exist, be a folder (not a link to
-// one) and be readable. Empty when it can; otherwise the message to print.
+// Whether a root can be scanned: it must exist, be a folder or a link to
+// one, and be readable. Empty when it can; otherwise the message to print.
 std::string CheckRoot(const std::string& root);
 
 // The options after the store (unless --defaults) and the overrides.

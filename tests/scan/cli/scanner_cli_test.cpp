@@ -1,6 +1,10 @@
 #include "scan/cli/scanner_cli.h"
 
 #include "fakes/filesystem.h"
+#ifndef _WIN32
+#include "fakes/watchdog.h"
+#endif
+#include "platform/regular_file.h"
 #include "platform/filesystem.h"
 #include "settings/memory_settings_store.h"
 #include "standard_tree.h"
@@ -11,6 +15,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace hm::cli {
 namespace {
@@ -20,8 +29,38 @@ using Names = std::vector<std::string>;
 using hm::testing::MakeStandardTree;
 using hm::testing::StandardResult;
 using hm::testing::TempTree;
+#ifndef _WIN32
+using hm::testing::ChildEnd;
+using hm::testing::RunWithin;
+#endif
 
 // A stream in memory that a test reads back after the run.
+#ifdef _WIN32
+// Windows has no memory streams: a temporary file stands in.
+class MemoryStream {
+public:
+    MemoryStream() : file_(std::tmpfile()) {}
+    ~MemoryStream()
+    {
+        if (file_)
+            std::fclose(file_);
+    }
+    std::FILE* File() const { return file_; }
+    std::string Text()
+    {
+        std::fflush(file_);
+        std::rewind(file_);
+        std::string text;
+        char chunk[65536];
+        for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, file_)) > 0;)
+            text.append(chunk, n);
+        return text;
+    }
+
+private:
+    std::FILE* file_;
+};
+#else
 class MemoryStream {
 public:
     MemoryStream() : file_(::open_memstream(&data_, &size_)) {}
@@ -43,6 +82,7 @@ private:
     std::size_t size_ = 0;
     std::FILE* file_;
 };
+#endif
 
 std::string Quote(const std::string& text)
 {
@@ -161,6 +201,8 @@ TEST(SplitNameLines, LinesOfAFile)
     // Only one CR at the end of a line goes; a CR inside a name stays.
     EXPECT_EQ(SplitNameLines("a\r\r\nb\rc"), (Names{"a\r", "b\rc"}));
     EXPECT_TRUE(SplitNameLines("").empty());
+    // A byte-order mark in front is not part of the first name; elsewhere it is.
+    EXPECT_EQ(SplitNameLines("\xEF\xBB\xBFTemp\n\xEF\xBB\xBFx"), (Names{"Temp", "\xEF\xBB\xBFx"}));
 }
 
 TEST(ReadWholeFile, ReadsBytesAndSaysWhyNot)
@@ -177,9 +219,40 @@ TEST(ReadWholeFile, ReadsBytesAndSaysWhyNot)
     EXPECT_FALSE(error.empty());
 }
 
+#ifndef _WIN32
+// A FIFO with no writer and an endless device are refused at once, by what
+// they are, not read.
+TEST(ReadWholeFile, RefusesWhatIsNotARegularFile)
+{
+    TempTree tree;
+    ASSERT_EQ(::mkfifo(tree.Path("fifo").c_str(), 0600), 0);
+    for (const std::string& path : {tree.Path("fifo"), std::string("/dev/zero")}) {
+        const auto refused = [&] {
+            std::string error;
+            return !ReadWholeFile(path, error).has_value() &&
+                   error == "'" + path + "' is not a regular file";
+        };
+        EXPECT_EQ(RunWithin(std::chrono::seconds(1), refused), ChildEnd::Passed) << path;
+    }
+}
+
+#endif
+
+TEST(ReadWholeFile, RefusesAFileOverTheBound)
+{
+    TempTree tree;
+    const std::string big = tree.File("big");
+    std::filesystem::resize_file(testing::NativePath(big), kMaxListFileBytes + 1);
+    std::string error;
+    EXPECT_FALSE(ReadWholeFile(big, error).has_value());
+    EXPECT_EQ(error, "'" + big + "' is larger than 256 MiB; it is not read");
+    std::filesystem::resize_file(testing::NativePath(big), 3);
+    EXPECT_TRUE(ReadWholeFile(big, error).has_value());
+}
+
 // --- roots --------------------------------------------------------------------
 
-TEST(CheckRoot, OnlyRealReadableFolders)
+TEST(CheckRoot, FoldersAndLinksToThem)
 {
     TempTree tree;
     tree.Folder("dir");
@@ -191,11 +264,9 @@ TEST(CheckRoot, OnlyRealReadableFolders)
     EXPECT_EQ(CheckRoot("/"), "");
     EXPECT_NE(CheckRoot(tree.Path("file")).find("not a folder"), std::string::npos);
     EXPECT_NE(CheckRoot(tree.Path("missing")).find(std::strerror(ENOENT)), std::string::npos);
-    EXPECT_NE(CheckRoot(tree.Path("link")).find("symbolic link"), std::string::npos);
-    // The trailing slash must not make the link look like the folder.
-    EXPECT_NE(CheckRoot(tree.Path("link/")).find("symbolic link"), std::string::npos);
-    EXPECT_NE(CheckRoot(tree.Path("link//")).find("symbolic link"), std::string::npos);
-    EXPECT_NE(CheckRoot(tree.Path("dangling")).find("symbolic link"), std::string::npos);
+    EXPECT_EQ(CheckRoot(tree.Path("link")), "");
+    EXPECT_EQ(CheckRoot(tree.Path("link//")), "");
+    EXPECT_NE(CheckRoot(tree.Path("dangling")).find(std::strerror(ENOENT)), std::string::npos);
     EXPECT_NE(CheckRoot(""), "");
 }
 

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,7 +33,11 @@ struct ProgramRun {
 // Runs the scanner with the given arguments and XDG_CONFIG_HOME pointing at
 // configHome, so no test ever reads the real user's settings. Standard
 // output and error go to files, so neither is a terminal.
-ProgramRun RunProgram(const std::vector<std::string>& args, const std::string& configHome)
+// A run that doesn't end within the watchdog's time is killed and fails the
+// test, so a scanner that blocks shows as a failure, not a hung suite.
+// workingFolder, when given, is the folder the program starts in.
+ProgramRun RunProgram(const std::vector<std::string>& args, const std::string& configHome,
+                      const std::string& workingFolder = {})
 {
     TempTree capture;
     const std::string outPath = capture.Path("out");
@@ -59,6 +66,8 @@ ProgramRun RunProgram(const std::vector<std::string>& args, const std::string& c
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (!workingFolder.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
     pid_t pid = 0;
     ProgramRun run;
     const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
@@ -68,7 +77,16 @@ ProgramRun RunProgram(const std::vector<std::string>& args, const std::string& c
         return run;
     }
     int status = 0;
-    waitpid(pid, &status, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            ADD_FAILURE() << "the scanner did not end; killed";
+            break;
+        }
+        ::usleep(2000);
+    }
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     run.out = ReadFile(outPath);
     run.err = ReadFile(errPath);
@@ -77,7 +95,10 @@ ProgramRun RunProgram(const std::vector<std::string>& args, const std::string& c
 
 class ScannerProgram : public ::testing::Test {
 protected:
-    ProgramRun Run(const std::vector<std::string>& args) { return RunProgram(args, config_.Root()); }
+    ProgramRun Run(const std::vector<std::string>& args, const std::string& workingFolder = {})
+    {
+        return RunProgram(args, config_.Root(), workingFolder);
+    }
     void Store(const std::string& iniText) { config_.File("Quillfern.ini", iniText); }
 
     TempTree tree_;
@@ -146,7 +167,6 @@ TEST_F(ScannerProgram, BadUsageExitsWithTwo)
 {
     tree_.File("file");
     tree_.Folder("dir");
-    tree_.Link("link", "dir");
 
     ProgramRun run = Run({"--bogus", tree_.Root()});
     EXPECT_EQ(run.status, 2);
@@ -164,13 +184,65 @@ TEST_F(ScannerProgram, BadUsageExitsWithTwo)
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.err.find("not a folder"), std::string::npos) << run.err;
 
-    run = Run({"--defaults", tree_.Path("link")});
-    EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.err.find("symbolic link"), std::string::npos) << run.err;
-
     run = Run({"--defaults", "--ignore-names=" + tree_.Path("missing.txt"), tree_.Root()});
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
+}
+
+// However a root is written, results begin with the folder's real, full
+// path; a root that is a link is walked as the folder it names.
+TEST_F(ScannerProgram, RootsAreResolvedToTheFolderTheyName)
+{
+    tree_.Folder("data/empty");
+    tree_.Folder("other");
+    tree_.Link("link", "data");
+    const std::string expected = tree_.Path("data/empty") + "\n";
+    const std::string parent = tree_.Root().substr(0, tree_.Root().rfind('/'));
+    const std::string base = tree_.Root().substr(tree_.Root().rfind('/') + 1);
+    struct Case {
+        std::string root;
+        std::string workingFolder;
+    };
+    const std::vector<Case> cases{
+        {std::string("/").append(tree_.Path("data")), {}},
+        {tree_.Path("data//"), {}},
+        {tree_.Path("other/../data"), {}},
+        {tree_.Path("./data/."), {}},
+        {"data", tree_.Root()},
+        {"./data/", tree_.Root()},
+        {base + "/data", parent},
+        {tree_.Path("link"), {}},
+        {"link/", tree_.Root()},
+    };
+    for (const Case& c : cases) {
+        const ProgramRun run = Run({"--defaults", c.root}, c.workingFolder);
+        EXPECT_EQ(run.status, 0) << c.root << ": " << run.err;
+        EXPECT_EQ(run.out, expected) << c.root;
+    }
+}
+
+// A settings file or a names file that is a FIFO or a device must not hold
+// the scanner up: the settings fall back to the defaults (and the file stays
+// what it was), the names file is refused.
+TEST_F(ScannerProgram, FilesThatAreNotFilesAreRefusedAtOnce)
+{
+    tree_.Folder("Temp");
+    tree_.Folder("kept");
+    ASSERT_EQ(::mkfifo(config_.Path("Quillfern.ini").c_str(), 0600), 0);
+    ProgramRun run = Run({tree_.Root()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, tree_.Path("kept") + "\n" + tree_.Path("Temp") + "\n");
+    EXPECT_NE(run.err.find("is not a regular file"), std::string::npos) << run.err;
+    struct stat info {};
+    ASSERT_EQ(::lstat(config_.Path("Quillfern.ini").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+
+    ASSERT_EQ(::mkfifo(tree_.Path("names").c_str(), 0600), 0);
+    for (const std::string& names : {tree_.Path("names"), std::string("/dev/zero")}) {
+        run = Run({"--defaults", "--ignore-names=" + names, tree_.Path("kept")});
+        EXPECT_EQ(run.status, 2) << names;
+        EXPECT_NE(run.err.find("'" + names + "' is not a regular file"), std::string::npos) << run.err;
+    }
 }
 
 TEST_F(ScannerProgram, UnlistableFolderExitsWithOne)

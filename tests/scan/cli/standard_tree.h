@@ -26,7 +26,9 @@ inline void MakeStandardTree(const TempTree& tree)
     tree.Folder(".hidden");
     tree.Folder("RECYCLER/inner");
     tree.Link("haslink/l", "../a");
+#ifndef _WIN32 // no line feed in a Windows name
     tree.Folder("new\nline");
+#endif
 }
 
 // What the standard tree gives with the built-in options, in order, each
@@ -34,7 +36,11 @@ inline void MakeStandardTree(const TempTree& tree)
 inline std::string StandardResult(const TempTree& tree, char end)
 {
     std::string text;
+#ifdef _WIN32
+    for (const char* name : {".hidden", "a", "a/b", "a/b/c", "full/e", "RECYCLER/inner", "zero"}) {
+#else
     for (const char* name : {".hidden", "a", "a/b", "a/b/c", "full/e", "new\nline", "RECYCLER/inner", "zero"}) {
+#endif
         text += tree.Path(name);
         text += end;
     }

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Runs a Windows program under Wine in a prefix of its own:
+#   wine-run.sh PREFIX PROGRAM.exe [ARGS...]
+# The prefix is made on first use (that takes a while); no display is needed.
+set -euo pipefail
+prefix="$1"
+shift
+export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml="
+unset DISPLAY WAYLAND_DISPLAY
+wine="${HOLLOWMERE_WINE:-$(command -v wine64 || echo /usr/lib/wine/wine64)}"
+if [ ! -f "$prefix/.ready" ]; then
+    mkdir -p "$(dirname "$prefix")"
+    # Tests start in parallel: only one of them makes the prefix.
+    (
+        flock 9
+        if [ ! -f "$prefix/.ready" ]; then
+            "$wine" wineboot --init >/dev/null 2>&1
+            touch "$prefix/.ready"
+        fi
+    ) 9>"$prefix.lock"
+fi
+exec "$wine" "$@"

@@ -1,0 +1,106 @@
+#include "platform/regular_file.h"
+
+#include "platform/win32_errors.h"
+
+#include <windows.h>
+
+#include <cstring>
+
+namespace hm {
+namespace {
+
+std::string Quoted(const std::string& path)
+{
+    return "'" + path + "'";
+}
+
+RegularFileRead Refused(RegularFileRead::Outcome outcome, std::string error)
+{
+    RegularFileRead read;
+    read.outcome = outcome;
+    read.error = std::move(error);
+    return read;
+}
+
+std::string Reason(unsigned long error)
+{
+    return std::strerror(ErrnoFromWin32(error));
+}
+
+// The attributes of what path names, links followed; false when nothing is there.
+bool Attributes(const std::string& path, DWORD& attributes)
+{
+    std::u16string wide;
+    if (path.empty() || Win32LongPath(path, wide) != 0)
+        return false;
+    attributes = GetFileAttributesW(reinterpret_cast<const wchar_t*>(wide.c_str()));
+    return attributes != INVALID_FILE_ATTRIBUTES;
+}
+
+} // namespace
+
+RegularFileRead ReadRegularFile(const std::string& path, std::uint64_t maxBytes)
+{
+    using Outcome = RegularFileRead::Outcome;
+    std::u16string wide;
+    if (const int error = Win32LongPath(path, wide))
+        return Refused(Outcome::CannotOpen, std::strerror(error));
+    HANDLE file = CreateFileW(reinterpret_cast<const wchar_t*>(wide.c_str()), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        DWORD attributes = 0;
+        if (Attributes(path, attributes) && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+            return Refused(Outcome::NotRegular, Quoted(path) + " is not a regular file");
+        return Refused(Outcome::CannotOpen, Reason(error));
+    }
+    struct Closer {
+        HANDLE file;
+        ~Closer() { CloseHandle(file); }
+    } closer{file};
+    // A pipe, console or device opened by name is no list file.
+    if (GetFileType(file) != FILE_TYPE_DISK)
+        return Refused(Outcome::NotRegular, Quoted(path) + " is not a regular file");
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(file, &info))
+        return Refused(Outcome::ReadFailed, Reason(GetLastError()));
+    if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        return Refused(Outcome::NotRegular, Quoted(path) + " is not a regular file");
+    const std::uint64_t size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    const std::string tooLarge =
+        Quoted(path) + " is larger than " + std::to_string(maxBytes >> 20) + " MiB; it is not read";
+    if (size > maxBytes)
+        return Refused(Outcome::TooLarge, tooLarge);
+
+    RegularFileRead read;
+    read.content.reserve(static_cast<std::size_t>(size));
+    char chunk[65536];
+    while (true) {
+        DWORD got = 0;
+        if (!ReadFile(file, chunk, sizeof chunk, &got, nullptr))
+            return Refused(Outcome::ReadFailed, Reason(GetLastError()));
+        if (got == 0)
+            break;
+        // The file may grow while it is read.
+        if (read.content.size() + got > maxBytes)
+            return Refused(Outcome::TooLarge, tooLarge);
+        read.content.append(chunk, got);
+    }
+    read.outcome = Outcome::Read;
+    return read;
+}
+
+bool IsRegularFile(const std::string& path)
+{
+    DWORD attributes = 0;
+    return Attributes(path, attributes) && !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE));
+}
+
+bool IsExistingFolder(const std::string& path)
+{
+    DWORD attributes = 0;
+    return Attributes(path, attributes) && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+} // namespace hm
