@@ -7,7 +7,6 @@
 #include "platform/random.h"
 #include "platform/trash.h"
 #ifdef _WIN32
-#include "platform/win32_trash.h"
 #include "settings/registry_settings_store.h"
 #else
 #include "platform/qt_settings_store.h"
@@ -27,13 +26,13 @@ int main(int argc, char* argv[])
     QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
 
 #ifdef _WIN32
-    // Where the original program kept its settings, and the recycle bin.
+    // Where the original program kept its settings.
     hm::RegistrySettingsStore settings;
-    hm::Win32RecycleBin trash;
 #else
     hm::QtSettingsStore settings;
-    hm::GioTrashService trash;
 #endif
+    // The recycle bin on Windows, the freedesktop.org trash elsewhere.
+    const std::unique_ptr<hm::TrashService> trash = hm::UserTrash();
     hm::QtMessageService messages;
     hm::QtFolderPicker folderPicker;
     hm::QtFileDialogService fileDialogs;
@@ -49,7 +48,7 @@ int main(int argc, char* argv[])
     services.clipboard = &clipboard;
     services.browser = &browser;
     services.random = &random;
-    services.trash = &trash;
+    services.trash = trash.get();
 
 #ifndef _WIN32
     // A settings file that is a FIFO or a device is never opened: say so once,
