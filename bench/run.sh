@@ -21,7 +21,7 @@ quick=0
 
 scanner="$build/bin/hollowmere-scan"
 bare="$build/bin/bare_walk"
-for exe in "$scanner" "$bare" "$build/bin/peak_memory" "$build/bin/first_line" "$build/bin/first_result"; do
+for exe in "$scanner" "$bare" "$build/bin/peak_memory" "$build/bin/trash_bench" "$build/bin/first_line" "$build/bin/first_result"; do
     if [ ! -x "$exe" ]; then
         echo "$0: $exe is missing; build first" >&2
         exit 2
@@ -212,6 +212,15 @@ result="$out/scanner-result.txt"
 "$scanner" --defaults "$tree" >"$result" || true
 verdict=0
 "$python" "$here/reference.py" "$tree" "$result" || verdict=1
+
+# The trash at scale: folders of one name against distinct names and gio.
+echo
+echo "# Trash figures: trash_bench.sh"
+trash_count=20000
+[ $quick -eq 1 ] && trash_count=2000
+status=0
+"$here/trash_bench.sh" "$build" "$trash_count" "$([ $quick -eq 1 ] && echo 1 || echo 3)" || status=$?
+[ $status -eq 0 ] || echo "  trash_bench.sh failed with status $status"
 
 # GUI figures: any executable bench/gui_*.sh is run here with the build folder
 # and the tree, and prints its own lines.

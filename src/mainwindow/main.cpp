@@ -8,7 +8,6 @@
 #include "platform/trash.h"
 #include "presentation/window_helpers.h"
 #ifdef _WIN32
-#include "platform/win32_trash.h"
 #include "settings/registry_settings_store.h"
 #else
 #include "platform/qt_settings_store.h"
@@ -29,13 +28,13 @@ int main(int argc, char* argv[])
     hm::KeepPaletteLight();
 
 #ifdef _WIN32
-    // Where the original program kept its settings, and the recycle bin.
+    // Where the original program kept its settings.
     hm::RegistrySettingsStore settings;
-    hm::Win32RecycleBin trash;
 #else
     hm::QtSettingsStore settings;
-    hm::GioTrashService trash;
 #endif
+    // The recycle bin on Windows, the freedesktop.org trash elsewhere.
+    const std::unique_ptr<hm::TrashService> trash = hm::UserTrash();
     hm::QtMessageService messages;
     hm::QtFolderPicker folderPicker;
     hm::QtFileDialogService fileDialogs;
@@ -51,7 +50,7 @@ int main(int argc, char* argv[])
     services.clipboard = &clipboard;
     services.browser = &browser;
     services.random = &random;
-    services.trash = &trash;
+    services.trash = trash.get();
 
 #ifndef _WIN32
     // A settings file that is a FIFO or a device is never opened: say so once,

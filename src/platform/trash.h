@@ -46,14 +46,8 @@ public:
     }
 };
 
-// The user's own trash on this system.
+// The user's own trash on this system: on POSIX systems the freedesktop.org
+// trash of platform/freedesktop_trash.h, reading the environment when made.
 std::unique_ptr<TrashService> UserTrash();
-
-// The freedesktop.org trash through GIO's g_file_trash. It follows
-// $XDG_DATA_HOME, so tests can point it at a temporary folder.
-class GioTrashService final : public TrashService {
-public:
-    Result MoveToTrash(const std::string& path) override;
-};
 
 } // namespace hm

@@ -1,6 +1,6 @@
 // The delete command end to end: a result list, fake services and a real
 // folder tree; the real trash lives in a private XDG_DATA_HOME that main sets
-// before GIO can read it.
+// before the trash reads it.
 
 #include "deletion/delete_command.h"
 #include "deletion/delete_folder.h"
@@ -134,8 +134,8 @@ private slots:
 
     void everyCheckedFolderGoesToTheRealTrash()
     {
-        hm::GioTrashService gio;
-        services.trash = &gio;
+        const std::unique_ptr<hm::TrashService> realTrash = hm::UserTrash();
+        services.trash = realTrash.get();
         const std::string plain = tree->Folder("data/plain");
         const std::string spaced = tree->Folder("data/with space ü");
         const std::string hidden = tree->Folder("data/.hidden");

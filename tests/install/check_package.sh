@@ -41,7 +41,7 @@ field() { dpkg-deb --field "$deb" "$1"; }
 [ "$(field Architecture)" = "$arch" ] || fail "Architecture field"
 grep -qE '^.+ <[^@ ]+@[^@ ]+>$' <<<"$(field Maintainer)" || fail "Maintainer is not a contact: $(field Maintainer)"
 depends=$(field Depends)
-for lib in libc6 libqt6widgets6 libqt6gui6 libqt6core6 libglib2.0-0 libstdc\\+\\+6; do
+for lib in libc6 libqt6widgets6 libqt6gui6 libqt6core6 libstdc\\+\\+6; do
     grep -qE "(^|, )$lib( |,|$)" <<<"$depends" || fail "Depends lacks $lib: $depends"
 done
 [ -n "$(field Description | sed -n 2p)" ] || fail "no long description"

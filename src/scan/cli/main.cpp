@@ -2,10 +2,10 @@
 // big trees.
 
 #include "platform/filesystem.h"
+#include "platform/trash.h"
 #include "scan/cli/scanner_cli.h"
 
 #ifdef _WIN32
-#include "platform/trash.h"
 #include "platform/win32_console.h"
 #include "platform/wtf8.h"
 #include "settings/registry_settings_store.h"
@@ -50,6 +50,6 @@ int main(int argc, char** argv)
     io.showProgress = ::isatty(STDERR_FILENO) == 1;
     // QSettings needs no application object for a file of our own naming.
     auto store = [] { return std::unique_ptr<hm::SettingsStore>(new hm::QtSettingsStore()); };
-    return hm::cli::RunScanner(args, hm::NativeFileSystem(), store, io);
+    return hm::cli::RunScanner(args, hm::NativeFileSystem(), store, io, hm::UserTrash);
 #endif
 }

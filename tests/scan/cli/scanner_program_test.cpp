@@ -45,10 +45,13 @@ ProgramRun RunProgram(const std::vector<std::string>& args, const std::string& c
 
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
-        if (std::string_view(*e).rfind("XDG_CONFIG_HOME=", 0) != 0)
+        const std::string_view entry(*e);
+        if (entry.rfind("XDG_CONFIG_HOME=", 0) != 0 && entry.rfind("XDG_DATA_HOME=", 0) != 0)
             env.emplace_back(*e);
     }
     env.push_back("XDG_CONFIG_HOME=" + configHome);
+    // The trash of --trash lies beside the settings, never in the user's.
+    env.push_back("XDG_DATA_HOME=" + configHome + "/data");
     std::vector<char*> envp;
     for (std::string& e : env)
         envp.push_back(e.data());
@@ -282,6 +285,27 @@ TEST_F(ScannerProgram, DeleteRemovesWhatWasFoundAndNamesWhatStayed)
     EXPECT_EQ(again.status, 0) << again.err;
     EXPECT_EQ(again.out, root + "/d" + '\0' + root + "/d/.hidden" + '\0');
     EXPECT_EQ(ReadFile(kept), "1");
+}
+
+TEST_F(ScannerProgram, TrashMovesWhatWasFoundIntoARealTrash)
+{
+    tree_.Folder("tmp");
+    tree_.Folder("b/tmp");
+    tree_.Folder("c/.hidden");
+    const std::string root = tree_.Root();
+    const ProgramRun run = Run({"--defaults", "--ignore-hidden=on", "--trash", root});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.out, root + "/b\n" + root + "/b/tmp\n" + root + "/tmp\n");
+    EXPECT_EQ(run.err, "hollowmere-scan: '" + root + "/c' holds '" + root + "/c/.hidden', which is kept\n");
+    // Two folders of one name lie side by side in the trash, each with the
+    // record of where it came from.
+    const std::string trash = config_.Path("data/Trash");
+    EXPECT_TRUE(hm::testing::Exists(trash + "/files/b/tmp"));
+    EXPECT_TRUE(hm::testing::Exists(trash + "/files/tmp"));
+    EXPECT_NE(ReadFile(trash + "/info/tmp.trashinfo").find("Path=" + root + "/tmp\n"), std::string::npos);
+    EXPECT_NE(ReadFile(trash + "/info/b.trashinfo").find("Path=" + root + "/b\n"), std::string::npos);
+    EXPECT_FALSE(hm::testing::Exists(root + "/b"));
+    EXPECT_TRUE(hm::testing::Exists(root + "/c/.hidden"));
 }
 
 TEST_F(ScannerProgram, TrashAndDeleteTogetherIsBadUsage)

@@ -1,10 +1,8 @@
-// Deletion against the real freedesktop.org trash. GIO reads XDG_DATA_HOME
-// once per process and keeps it, so main points it at a private folder before
-// anything else runs; the test folders live under the same root, on the same
-// file system, so the home trash takes them.
+// Deletion against the real freedesktop.org trash, in a private home trash
+// under the same root as the test folders, so it takes them.
 
 #include "deletion/delete_folder.h"
-#include "platform/trash.h"
+#include "platform/freedesktop_trash.h"
 
 #include "fakes/temp_tree.h"
 
@@ -62,16 +60,16 @@ std::string TrashInfoPathFor(const std::string& original, std::string* trashedNa
     return {};
 }
 
-class GioTrash : public ::testing::Test {
+class RealTrash : public ::testing::Test {
 protected:
-    GioTrash() { context.trash = &trash; }
+    RealTrash() { context.trash = &trash; }
 
-    GioTrashService trash;
+    FreedesktopTrash trash{TrashFolder()};
     DeleteContext context;
     std::string error;
 };
 
-TEST_F(GioTrash, FolderLandsInTrashFilesWithAnInfoNamingItsPath)
+TEST_F(RealTrash, FolderLandsInTrashFilesWithAnInfoNamingItsPath)
 {
     const std::string folder = gRoot->Folder("tree/plain empty/ünïcödé ✓");
     {
@@ -90,7 +88,7 @@ TEST_F(GioTrash, FolderLandsInTrashFilesWithAnInfoNamingItsPath)
     EXPECT_TRUE(std::filesystem::is_directory(TrashFolder() + "/files/" + trashedName));
 }
 
-TEST_F(GioTrash, HiddenFolderAndZeroByteFileGoTogetherAndCanBeRestored)
+TEST_F(RealTrash, HiddenFolderAndZeroByteFileGoTogetherAndCanBeRestored)
 {
     const std::string folder = gRoot->Folder("tree/.hidden");
     gRoot->EmptyFile("tree/.hidden/empty.log");
@@ -105,7 +103,7 @@ TEST_F(GioTrash, HiddenFolderAndZeroByteFileGoTogetherAndCanBeRestored)
     EXPECT_TRUE(Exists(TrashFolder() + "/files/" + trashedName + "/empty.log"));
 }
 
-TEST_F(GioTrash, MissingFolderIsReportedByTheAdapter)
+TEST_F(RealTrash, MissingFolderIsReportedByTheAdapter)
 {
     const TrashService::Result result = trash.MoveToTrash(gRoot->Path("tree/not-there"));
     EXPECT_FALSE(result.moved);
@@ -120,7 +118,6 @@ int main(int argc, char** argv)
     hm::testing::TempTree root;
     hm::gRoot = &root;
     root.Folder("data");
-    ::setenv("XDG_DATA_HOME", root.Path("data").c_str(), 1);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,810 @@
+#include "platform/freedesktop_trash.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <initializer_list>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+namespace hm {
+
+namespace {
+
+// Tries for a free name before giving up; only a trash that something else
+// keeps filling with the same names ever gets near it.
+constexpr std::uint64_t kMaxTries = 100000;
+constexpr std::size_t kNameMax = 255;
+constexpr std::string_view kInfoSuffix = ".trashinfo";
+
+class Fd {
+public:
+    Fd() = default;
+    explicit Fd(int fd) : fd_(fd) {}
+    ~Fd() { Reset(); }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    Fd(Fd&& other) noexcept : fd_(other.Release()) {}
+    Fd& operator=(Fd&& other) noexcept
+    {
+        if (this != &other) {
+            Reset();
+            fd_ = other.Release();
+        }
+        return *this;
+    }
+    int get() const { return fd_; }
+    bool ok() const { return fd_ >= 0; }
+    int Release()
+    {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+    void Reset()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+std::string Quoted(std::string_view path)
+{
+    std::string text = "'";
+    text += path;
+    text += '\'';
+    return text;
+}
+
+std::string Joined(const std::string& folder, std::string_view name)
+{
+    std::string path = folder;
+    if (path.empty() || path.back() != '/')
+        path += '/';
+    path += name;
+    return path;
+}
+
+std::string SystemText(int error)
+{
+    return std::strerror(error);
+}
+
+bool IsPlainName(std::string_view name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
+           name.find('\0') == std::string_view::npos && name.size() <= kNameMax;
+}
+
+struct Identity {
+    std::uint64_t device = 0;
+    std::uint64_t mountId = 0; // 0 where the kernel can't say
+};
+
+int Identify(int fd, const char* name, int flags, Identity& identity)
+{
+    struct statx st {};
+    if (::statx(fd, name, flags | AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_MNT_ID, &st) != 0)
+        return errno;
+    identity.device = makedev(st.stx_dev_major, st.stx_dev_minor);
+    identity.mountId = (st.stx_mask & STATX_MNT_ID) != 0 ? st.stx_mnt_id : 0;
+    return 0;
+}
+
+// Opens the trash folder name inside at, making it (0700) when missing. A
+// link or anything but a folder there is refused, never followed.
+Fd OpenTrashFolder(int at, const std::string& name, const std::string& shownPath, bool create,
+                   std::string& reason)
+{
+    Fd fd(::openat(at, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd.ok() && errno == ENOENT && create) {
+        if (::mkdirat(at, name.c_str(), 0700) != 0 && errno != EEXIST) {
+            reason = "the trash folder " + Quoted(shownPath) + " can't be made: " + SystemText(errno);
+            return {};
+        }
+        fd = Fd(::openat(at, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    }
+    if (!fd.ok()) {
+        const int error = errno;
+        if (error == ELOOP || error == ENOTDIR)
+            reason = "the trash folder " + Quoted(shownPath) + " is a link or not a folder, and is left alone";
+        else
+            reason = "the trash folder " + Quoted(shownPath) + " can't be opened: " + SystemText(error);
+    }
+    return fd;
+}
+
+// Makes every missing folder of an absolute path (0700), as the user's data
+// folder is made; existing parts are used as they are.
+int MakeFolders(const std::string& path)
+{
+    for (std::size_t slash = path.find('/', 1); ; slash = path.find('/', slash + 1)) {
+        const std::string part = slash == std::string::npos ? path : path.substr(0, slash);
+        if (!part.empty() && ::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+            return errno;
+        if (slash == std::string::npos)
+            return 0;
+    }
+}
+
+std::string DefaultHomeTrash()
+{
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (data && data[0] == '/')
+        return Joined(data, "Trash");
+    std::string home;
+    if (const char* env = std::getenv("HOME"); env && env[0] == '/') {
+        home = env;
+    } else if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/') {
+        home = pw->pw_dir;
+    } else {
+        return {};
+    }
+    return Joined(home, ".local/share/Trash");
+}
+
+std::string Parent(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return {};
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+int WriteAll(int fd, std::string_view text)
+{
+    while (!text.empty()) {
+        const ssize_t n = ::write(fd, text.data(), text.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (n == 0)
+            return EIO;
+        text.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return 0;
+}
+
+// rename that never replaces what stands at the target. Where the file
+// system can't promise that, look first: only another trasher racing for the
+// same name could slip in between.
+int RenameNoReplace(int fromFd, const char* from, int toFd, const char* to)
+{
+    if (::renameat2(fromFd, from, toFd, to, RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    struct stat st {};
+    if (::fstatat(toFd, to, &st, AT_SYMLINK_NOFOLLOW) == 0)
+        return EEXIST;
+    if (errno != ENOENT)
+        return errno;
+    return ::renameat(fromFd, from, toFd, to) == 0 ? 0 : errno;
+}
+
+bool StartsWith(std::string_view text, std::string_view prefix)
+{
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+bool IsIn(std::string_view value, std::initializer_list<std::string_view> set)
+{
+    return std::find(set.begin(), set.end(), value) != set.end();
+}
+
+// The mount points that are the system's own.
+bool IsSystemMountPath(std::string_view path)
+{
+    if (IsIn(path, {"/", "/bin", "/boot", "/compat/linux/proc", "/compat/linux/sys", "/dev", "/etc", "/home",
+                    "/lib", "/lib64", "/libexec", "/live/cow", "/live/image", "/media", "/mnt", "/net", "/opt",
+                    "/proc", "/rescue", "/root", "/run", "/sbin", "/srv", "/sys", "/tmp", "/usr", "/usr/X11R6",
+                    "/usr/local", "/usr/obj", "/usr/ports", "/usr/src", "/usr/xobj", "/var", "/var/crash",
+                    "/var/local", "/var/log", "/var/log/audit", "/var/mail", "/var/run", "/var/tmp"}))
+        return true;
+    if (StartsWith(path, "/dev/") || StartsWith(path, "/proc/") || StartsWith(path, "/sys/"))
+        return true;
+    constexpr std::string_view gvfs = "/.gvfs";
+    return path.size() >= gvfs.size() && path.substr(path.size() - gvfs.size()) == gvfs;
+}
+
+std::string DecodeMountField(std::string_view field)
+{
+    std::string out;
+    out.reserve(field.size());
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        if (field[i] == '\\' && i + 3 < field.size() && field[i + 1] >= '0' && field[i + 1] <= '3' &&
+            field[i + 2] >= '0' && field[i + 2] <= '7' && field[i + 3] >= '0' && field[i + 3] <= '7') {
+            out += static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 + (field[i + 3] - '0'));
+            i += 3;
+        } else {
+            out += field[i];
+        }
+    }
+    return out;
+}
+
+bool ReadFile(const char* path, std::string& text)
+{
+    Fd fd(::open(path, O_RDONLY | O_CLOEXEC));
+    if (!fd.ok())
+        return false;
+    char buffer[65536];
+    while (true) {
+        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (n == 0)
+            return true;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
+// The mount the entry lies on: by mount id where the kernel tells it, else
+// the deepest mount of the same device whose point lies above path.
+bool FindMount(const Identity& identity, const std::string& path, MountEntry& found, std::uint64_t& device)
+{
+    std::string text;
+    if (!ReadFile("/proc/self/mountinfo", text))
+        return false;
+    bool have = false;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        MountEntry entry;
+        std::uint64_t entryDevice = 0;
+        const std::string_view line(text.data() + start, end - start);
+        start = end + 1;
+        if (!ParseMountInfoLine(line, entry))
+            continue;
+        // major:minor is the third field.
+        unsigned major = 0, minor = 0;
+        const std::size_t first = line.find(' ');
+        const std::size_t second = first == std::string_view::npos ? first : line.find(' ', first + 1);
+        if (second == std::string_view::npos ||
+            std::sscanf(std::string(line.substr(second + 1, 24)).c_str(), "%u:%u", &major, &minor) != 2)
+            continue;
+        entryDevice = makedev(major, minor);
+        if (identity.mountId != 0) {
+            if (entry.id == identity.mountId) {
+                found = std::move(entry);
+                device = entryDevice;
+                return true;
+            }
+            continue;
+        }
+        if (entryDevice != identity.device)
+            continue;
+        const std::string& point = entry.mountPoint;
+        const bool above = point == "/" || path == point || StartsWith(path, point + "/");
+        if (above && (!have || point.size() >= found.mountPoint.size())) {
+            found = std::move(entry);
+            device = entryDevice;
+            have = true;
+        }
+    }
+    return have;
+}
+
+} // namespace
+
+// ---- the record ------------------------------------------------------------
+
+std::string TrashPathEncoded(std::string_view path)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(path.size());
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool plain = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
+                           (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_' ||
+                           byte == '~' || byte == '/';
+        if (plain) {
+            out += c;
+        } else {
+            out += '%';
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0x0F];
+        }
+    }
+    return out;
+}
+
+std::string TrashInfoText(std::string_view encodedPath, std::time_t when)
+{
+    std::tm local {};
+    char date[32] = "";
+    if (::localtime_r(&when, &local))
+        std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%S", &local);
+    std::string text = "[Trash Info]\nPath=";
+    text += encodedPath;
+    text += "\nDeletionDate=";
+    text += date;
+    text += '\n';
+    return text;
+}
+
+std::string TrashEntryName(std::string_view name, std::uint64_t number)
+{
+    std::string suffix;
+    if (number > 1) {
+        suffix = std::to_string(number);
+        suffix.insert(suffix.begin(), '.');
+    }
+    const std::size_t room = kNameMax - kInfoSuffix.size() - suffix.size();
+    if (name.size() > room) {
+        std::size_t cut = room;
+        // Don't split a UTF-8 character: step back over continuation bytes.
+        for (int back = 0; back < 3 && cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80; ++back)
+            --cut;
+        name = name.substr(0, cut);
+    }
+    std::string out(name);
+    out += suffix;
+    return out;
+}
+
+bool ParseMountInfoLine(std::string_view line, MountEntry& entry)
+{
+    std::array<std::string_view, 32> fields {};
+    std::size_t count = 0;
+    std::size_t dash = 0;
+    std::size_t pos = 0;
+    while (pos < line.size() && count < fields.size()) {
+        std::size_t end = line.find(' ', pos);
+        if (end == std::string_view::npos)
+            end = line.size();
+        fields[count] = line.substr(pos, end - pos);
+        if (fields[count] == "-" && count >= 6 && dash == 0)
+            dash = count;
+        ++count;
+        pos = end + 1;
+    }
+    if (dash == 0 || dash + 2 >= count)
+        return false;
+    std::uint64_t id = 0;
+    for (const char c : fields[0]) {
+        if (c < '0' || c > '9')
+            return false;
+        id = id * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    entry.id = id;
+    entry.root = DecodeMountField(fields[3]);
+    entry.mountPoint = DecodeMountField(fields[4]);
+    entry.type = DecodeMountField(fields[dash + 1]);
+    entry.source = DecodeMountField(fields[dash + 2]);
+    return !entry.mountPoint.empty() && !entry.type.empty();
+}
+
+bool IsSystemInternalMount(const MountEntry& mount)
+{
+    // The file systems that are the kernel's or the system's plumbing.
+    if (IsIn(mount.type, {"adfs", "afs", "auto", "autofs", "autofs4", "binfmt_misc", "bpf", "cgroup", "cgroup2",
+                          "configfs", "cxfs", "debugfs", "devfs", "devpts", "devtmpfs", "ecryptfs", "efivarfs",
+                          "fdescfs", "fuse.gvfsd-fuse", "fuse.portal", "fusectl", "gfs", "gfs2", "gpfs",
+                          "hugetlbfs", "kernfs", "linprocfs", "linsysfs", "lustre", "lustre_lite", "mfs", "mqueue",
+                          "ncpfs", "nfsd", "nsfs", "nullfs", "ocfs2", "overlay", "proc", "procfs", "pstore",
+                          "ptyfs", "rootfs", "rpc_pipefs", "securityfs", "selinuxfs", "sysfs", "tracefs", "usbfs"}))
+        return true;
+    if (IsIn(mount.source, {"devpts", "nfsd", "sunrpc"}))
+        return true;
+    if (IsSystemMountPath(mount.mountPoint))
+        return true;
+    // A tmpfs is the system's below /run (the runtime folders); one the user
+    // mounted elsewhere holds the user's files and gets a trash of its own.
+    if (mount.type == "tmpfs" && StartsWith(mount.mountPoint, "/run/"))
+        return true;
+    // A bind mount of a subfolder shows files that live elsewhere.
+    return mount.root != "/";
+}
+
+// ---- the trash -------------------------------------------------------------
+
+struct FreedesktopTrash::Bin {
+    Fd folder;
+    Fd files;
+    Fd info;
+    std::string folderPath;
+    std::string filesPath;
+    std::string infoPath;
+    std::string topdir; // empty for the home trash: records hold absolute paths
+    std::uint64_t device = 0;
+    // The next number to try for each name; absent: the name itself.
+    std::unordered_map<std::string, std::uint64_t> next;
+
+    bool Open(int at, const std::string& name, const std::string& path, std::string& reason)
+    {
+        folder = OpenTrashFolder(at, name, path, true, reason);
+        if (!folder.ok())
+            return false;
+        folderPath = path;
+        filesPath = Joined(path, "files");
+        infoPath = Joined(path, "info");
+        files = OpenTrashFolder(folder.get(), "files", filesPath, true, reason);
+        if (!files.ok())
+            return false;
+        info = OpenTrashFolder(folder.get(), "info", infoPath, true, reason);
+        if (!info.ok())
+            return false;
+        struct stat st {};
+        if (::fstat(folder.get(), &st) != 0) {
+            reason = "the trash folder " + Quoted(path) + " can't be read: " + SystemText(errno);
+            return false;
+        }
+        device = st.st_dev;
+        return true;
+    }
+};
+
+FreedesktopTrash::FreedesktopTrash() : FreedesktopTrash(DefaultHomeTrash()) {}
+
+FreedesktopTrash::FreedesktopTrash(std::string homeTrashFolder) : homeTrash_(std::move(homeTrashFolder))
+{
+    while (homeTrash_.size() > 1 && homeTrash_.back() == '/')
+        homeTrash_.pop_back();
+}
+
+FreedesktopTrash::~FreedesktopTrash() = default;
+
+FreedesktopTrash::Bin* FreedesktopTrash::HomeBin(std::uint64_t device, std::string& reason)
+{
+    if (homeTrash_.empty() || homeTrash_.front() != '/')
+        return nullptr;
+    if (!homeProbed_) {
+        // The home trash's file system: that of the nearest folder above it
+        // that exists, so a trash not made yet still counts, and a trash that
+        // is a link can't carry the choice elsewhere.
+        for (std::string probe = Parent(homeTrash_); !probe.empty(); probe = Parent(probe)) {
+            struct stat st {};
+            if (::stat(probe.c_str(), &st) == 0) {
+                homeDevice_ = st.st_dev;
+                homeProbed_ = true;
+                break;
+            }
+            if (probe == "/")
+                break;
+        }
+        if (!homeProbed_)
+            return nullptr;
+    }
+    if (home_)
+        return home_->device == device ? home_.get() : nullptr;
+    if (homeDevice_ != device)
+        return nullptr;
+
+    const std::string data = Parent(homeTrash_);
+    if (const int error = MakeFolders(data); error != 0) {
+        reason = "the folder " + Quoted(data) + " for the trash can't be made: " + SystemText(error);
+        return nullptr;
+    }
+    Fd dataFd(::open(data.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dataFd.ok()) {
+        reason = "the folder " + Quoted(data) + " for the trash can't be opened: " + SystemText(errno);
+        return nullptr;
+    }
+    auto bin = std::make_unique<Bin>();
+    if (!bin->Open(dataFd.get(), homeTrash_.substr(homeTrash_.rfind('/') + 1), homeTrash_, reason))
+        return nullptr;
+    homeDevice_ = bin->device;
+    home_ = std::move(bin);
+    return home_->device == device ? home_.get() : nullptr;
+}
+
+FreedesktopTrash::Bin* FreedesktopTrash::MountBin(std::uint64_t device, std::uint64_t mountId,
+                                                  const std::string& path, std::string& topdir,
+                                                  std::string& reason)
+{
+    const std::uint64_t key = mountId != 0 ? mountId : (device | (std::uint64_t(1) << 63));
+    if (const auto it = mounts_.find(key); it != mounts_.end()) {
+        topdir = it->second->topdir;
+        return it->second.get();
+    }
+
+    MountEntry mount;
+    std::uint64_t mountDevice = 0;
+    if (!FindMount(Identity{device, mountId}, path, mount, mountDevice)) {
+        reason = "the mount it lies on can't be found, so neither can its trash";
+        return nullptr;
+    }
+    if (IsSystemInternalMount(mount)) {
+        reason = "it lies on a system mount (" + mount.type + " at " + Quoted(mount.mountPoint) +
+                 "), which has no trash";
+        return nullptr;
+    }
+
+    // The mount point must still be this mount, not one laid over it.
+    Fd top(::open(mount.mountPoint.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    Identity topIdentity;
+    if (!top.ok() || Identify(top.get(), "", AT_EMPTY_PATH, topIdentity) != 0 || topIdentity.device != device ||
+        (mountId != 0 && topIdentity.mountId != mountId)) {
+        reason = "the top of its file system, " + Quoted(mount.mountPoint) + ", can't be reached";
+        return nullptr;
+    }
+
+    const uid_t uid = ::geteuid();
+    const std::string uidText = std::to_string(uid);
+    auto bin = std::make_unique<Bin>();
+    bool ready = false;
+
+    // $top/.Trash/$uid, where an administrator made $top/.Trash a real,
+    // sticky folder; anything else there is not trusted.
+    struct stat shared {};
+    if (::fstatat(top.get(), ".Trash", &shared, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(shared.st_mode) &&
+        (shared.st_mode & S_ISVTX) != 0) {
+        std::string ignored;
+        Fd sharedFd = OpenTrashFolder(top.get(), ".Trash", Joined(mount.mountPoint, ".Trash"), false, ignored);
+        struct stat again {};
+        if (sharedFd.ok() && ::fstat(sharedFd.get(), &again) == 0 && (again.st_mode & S_ISVTX) != 0 &&
+            again.st_ino == shared.st_ino) {
+            const std::string userPath = Joined(Joined(mount.mountPoint, ".Trash"), uidText);
+            if (bin->Open(sharedFd.get(), uidText, userPath, ignored)) {
+                struct stat own {};
+                ready = ::fstat(bin->folder.get(), &own) == 0 && own.st_uid == uid;
+            }
+        }
+        if (!ready)
+            bin = std::make_unique<Bin>();
+    }
+    if (!ready) {
+        const std::string name = ".Trash-" + uidText;
+        const std::string userPath = Joined(mount.mountPoint, name);
+        if (!bin->Open(top.get(), name, userPath, reason))
+            return nullptr;
+        struct stat own {};
+        if (::fstat(bin->folder.get(), &own) != 0 || own.st_uid != uid) {
+            reason = "the trash folder " + Quoted(userPath) + " belongs to another user, and is left alone";
+            return nullptr;
+        }
+    }
+    bin->topdir = mount.mountPoint;
+    topdir = bin->topdir;
+    Bin* raw = bin.get();
+    mounts_[key] = std::move(bin);
+    return raw;
+}
+
+namespace {
+
+// Looked at only on failure, so the common case costs no extra call.
+bool Removed(int fd)
+{
+    struct stat st {};
+    return ::fstat(fd, &st) != 0 || st.st_nlink == 0;
+}
+
+} // namespace
+
+TrashService::Result FreedesktopTrash::MoveInto(Bin& bin, int parentFd, std::string_view name,
+                                                const std::string& recordPath, bool& binGone)
+{
+    Result result;
+    const std::string text = TrashInfoText(TrashPathEncoded(recordPath), std::time(nullptr));
+    const std::string key(name);
+    auto slot = bin.next.try_emplace(key, 1).first;
+    for (std::uint64_t tries = 0; tries < kMaxTries; ++tries, ++slot->second) {
+        const std::string entryName = TrashEntryName(name, slot->second);
+        std::string infoName = entryName;
+        infoName += kInfoSuffix;
+        Fd info(::openat(bin.info.get(), infoName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                         0600));
+        if (!info.ok()) {
+            if (errno == EEXIST)
+                continue; // a record of an entry that is there, or of one that is gone: skip its name
+            if (errno == ENOENT && (Removed(bin.info.get()) || Removed(bin.folder.get()))) {
+                binGone = true;
+                result.reason = "the trash " + Quoted(bin.folderPath) + " was removed meanwhile";
+                return result;
+            }
+            result.reason = "its record in " + Quoted(bin.infoPath) + " can't be made: " + SystemText(errno);
+            return result;
+        }
+        int error = WriteAll(info.get(), text);
+        if (::close(info.Release()) != 0 && error == 0)
+            error = errno;
+        if (error != 0) {
+            ::unlinkat(bin.info.get(), infoName.c_str(), 0);
+            result.reason = "its record in " + Quoted(bin.infoPath) + " can't be written: " + SystemText(error);
+            return result;
+        }
+        error = RenameNoReplace(parentFd, key.c_str(), bin.files.get(), entryName.c_str());
+        if (error == 0) {
+            ++slot->second;
+            result.moved = true;
+            result.trashedPath = Joined(bin.filesPath, entryName);
+            result.infoPath = Joined(bin.infoPath, infoName);
+            return result;
+        }
+        ::unlinkat(bin.info.get(), infoName.c_str(), 0);
+        if (error == EEXIST || error == ENOTEMPTY)
+            continue; // an entry without its record holds the name
+        if (error == EXDEV) {
+            result.reason = "it can't be renamed into the trash " + Quoted(bin.folderPath) +
+                            " (another mount), and it is never copied there";
+        } else if (error == ENOENT && (Removed(bin.files.get()) || Removed(bin.folder.get()))) {
+            binGone = true;
+            result.reason = "the trash " + Quoted(bin.folderPath) + " was removed meanwhile";
+        } else if (error == ENOENT) {
+            result.reason = "it is no longer there";
+        } else {
+            result.reason = "it can't be renamed into the trash " + Quoted(bin.folderPath) + ": " + SystemText(error);
+        }
+        return result;
+    }
+    result.reason = "no free name for it in the trash " + Quoted(bin.folderPath);
+    return result;
+}
+
+TrashService::Result FreedesktopTrash::MoveToTrash(const std::string& path)
+{
+    std::string entry = path;
+    if (entry.size() > 1 && entry.back() == '/')
+        entry.pop_back();
+    Result result;
+    if (entry.empty() || entry.front() != '/') {
+        result.reason = "it is not an absolute path";
+        return result;
+    }
+    const std::size_t slash = entry.rfind('/');
+    const std::string name = entry.substr(slash + 1);
+    if (!IsPlainName(name)) {
+        result.reason = "it names no single entry";
+        return result;
+    }
+    const std::string parent = slash == 0 ? std::string("/") : entry.substr(0, slash);
+    Fd parentFd(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!parentFd.ok()) {
+        result.reason = errno == ENOENT || errno == ENOTDIR ? "it is no longer there"
+                                                            : "its folder can't be opened: " + SystemText(errno);
+        return result;
+    }
+    return MoveToTrashAt(parentFd.get(), name, entry);
+}
+
+TrashService::Result FreedesktopTrash::MoveToTrashAt(FileSystem::Handle parent, std::string_view name,
+                                                     const std::string& path)
+{
+    Result result;
+    const int parentFd = static_cast<int>(parent);
+    std::string recordPath = path;
+    if (recordPath.size() > 1 && recordPath.back() == '/')
+        recordPath.pop_back();
+    if (!IsPlainName(name) || recordPath.empty() || recordPath.front() != '/' ||
+        recordPath.size() <= name.size() ||
+        recordPath.compare(recordPath.size() - name.size(), name.size(), name) != 0 ||
+        recordPath[recordPath.size() - name.size() - 1] != '/') {
+        result.reason = "its name and path don't agree";
+        return result;
+    }
+    const std::string nameText(name);
+    Identity folder;
+    Identity self;
+    if (Identify(parentFd, "", AT_EMPTY_PATH, folder) != 0) {
+        result.reason = "its folder can't be read: " + SystemText(errno);
+        return result;
+    }
+    if (const int error = Identify(parentFd, nameText.c_str(), 0, self); error != 0) {
+        result.reason = error == ENOENT ? "it is no longer there" : "it can't be read: " + SystemText(error);
+        return result;
+    }
+    if (self.device != folder.device || (self.mountId != 0 && self.mountId != folder.mountId)) {
+        result.reason = "it is the top of a mounted file system";
+        return result;
+    }
+
+    // Twice at most: a trash folder removed while this object kept it open
+    // (the user emptied the trash by removing it) is opened afresh.
+    for (int round = 0; round < 2; ++round) {
+        std::string reason;
+        std::string topdir;
+        Bin* bin = HomeBin(folder.device, reason);
+        std::uint64_t mountKey = 0;
+        if (!bin && reason.empty()) {
+            bin = MountBin(folder.device, folder.mountId, recordPath, topdir, reason);
+            mountKey = folder.mountId != 0 ? folder.mountId : (folder.device | (std::uint64_t(1) << 63));
+        }
+        if (!bin) {
+            result.reason = reason;
+            return result;
+        }
+        std::string recorded = recordPath;
+        if (!topdir.empty()) {
+            // Relative to the top of the mount where the path lies below it.
+            if (topdir == "/")
+                recorded = recordPath.substr(1);
+            else if (StartsWith(recordPath, topdir + "/"))
+                recorded = recordPath.substr(topdir.size() + 1);
+        }
+        bool binGone = false;
+        Result moved = MoveInto(*bin, parentFd, name, recorded, binGone);
+        if (!binGone || round == 1)
+            return moved;
+        if (mountKey != 0)
+            mounts_.erase(mountKey);
+        else
+            home_.reset();
+    }
+    result.reason = "the trash can't be opened";
+    return result;
+}
+
+bool FreedesktopTrash::PutBackAt(const Result& entry, FileSystem::Handle parent, std::string_view name,
+                                 std::string& reason)
+{
+    reason.clear();
+    const int parentFd = static_cast<int>(parent);
+    const std::size_t slash = entry.trashedPath.rfind('/');
+    const std::size_t infoSlash = entry.infoPath.rfind('/');
+    if (!entry.moved || slash == std::string::npos || infoSlash == std::string::npos || !IsPlainName(name)) {
+        reason = "it is not an entry of the trash";
+        return false;
+    }
+    const std::string filesPath = entry.trashedPath.substr(0, slash);
+    const std::string entryName = entry.trashedPath.substr(slash + 1);
+    const std::string infoFolder = entry.infoPath.substr(0, infoSlash);
+    const std::string infoName = entry.infoPath.substr(infoSlash + 1);
+    if (!IsPlainName(entryName) || infoName != entryName + std::string(kInfoSuffix) ||
+        Parent(filesPath) != Parent(infoFolder)) {
+        reason = "its record doesn't belong to it";
+        return false;
+    }
+
+    // The trash folders this object holds open, else by path; never through a
+    // link at files/ or info/.
+    Bin* known = nullptr;
+    if (home_ && home_->filesPath == filesPath)
+        known = home_.get();
+    for (auto& [key, bin] : mounts_)
+        if (!known && bin->filesPath == filesPath)
+            known = bin.get();
+    Fd filesFd;
+    Fd infoFd;
+    if (!known) {
+        filesFd = Fd(::open(filesPath.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        infoFd = Fd(::open(infoFolder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!filesFd.ok() || !infoFd.ok()) {
+            reason = "its trash folder can't be opened: " + SystemText(errno);
+            return false;
+        }
+    }
+    const int files = known ? known->files.get() : filesFd.get();
+    const int info = known ? known->info.get() : infoFd.get();
+
+    const std::string target(name);
+    const int error = RenameNoReplace(files, entryName.c_str(), parentFd, target.c_str());
+    if (error != 0) {
+        if (error == EEXIST || error == ENOTEMPTY)
+            reason = "something else now stands at its place";
+        else if (error == ENOENT)
+            reason = "it is no longer in the trash";
+        else
+            reason = "it can't be moved back: " + SystemText(error);
+        return false;
+    }
+    if (::unlinkat(info, infoName.c_str(), 0) != 0 && errno != ENOENT)
+        reason = "it is back, but its record " + Quoted(entry.infoPath) + " stays: " + SystemText(errno);
+    return true;
+}
+
+std::unique_ptr<TrashService> UserTrash()
+{
+    return std::make_unique<FreedesktopTrash>();
+}
+
+} // namespace hm
