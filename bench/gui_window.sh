@@ -1,7 +1,9 @@
 #!/bin/sh
 # Window figures: the scan started from the main window (offscreen, faked
 # services) against the engine alone on the same tree, the longest gap of the
-# event loop during it, and Check All / Uncheck All on 100,000 results.
+# event loop during it, and Check All / Uncheck All on 100,000 results; then a
+# million results through the window: filling, memory a row, five scans in a
+# row, Check All / Uncheck All and scrolling.
 # usage: bench/gui_window.sh BUILD_DIR TREE [RUNS]
 set -eu
 if [ $# -lt 2 ]; then

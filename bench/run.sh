@@ -21,7 +21,7 @@ quick=0
 
 scanner="$build/bin/hollowmere-scan"
 bare="$build/bin/bare_walk"
-for exe in "$scanner" "$bare" "$build/bin/peak_memory" "$build/bin/trash_bench"; do
+for exe in "$scanner" "$bare" "$build/bin/peak_memory" "$build/bin/trash_bench" "$build/bin/first_line" "$build/bin/first_result"; do
     if [ ! -x "$exe" ]; then
         echo "$0: $exe is missing; build first" >&2
         exit 2
@@ -34,9 +34,9 @@ command -v fdfind >/dev/null && fd=fdfind
 [ -z "$fd" ] && command -v fd >/dev/null && fd=fd
 
 if [ $quick -eq 1 ]; then
-    folders=10000 files=27000 runs=3
+    folders=10000 files=27000 runs=3 cold_runs=1
 else
-    folders=100000 files=270000 runs=7
+    folders=100000 files=270000 runs=7 cold_runs=3
 fi
 out="${HOLLOWMERE_BENCH_OUT:-$here/out}"
 tree="$out/tree-$folders-$files-v1"
@@ -48,14 +48,43 @@ if [ ! -f "$tree.done" ]; then
     touch "$tree.done"
 fi
 
+# --- the scanner as it was, built once from its commit -------------------------
+# The engine before results were handed out as they are decided and before it
+# chose 16 readers: "today" for the ratios below. Built from the repository's
+# own history into $out, so nothing outside this repository is needed.
+baseline_commit=202e0999174b5bba1fde860d6474b2ad5062bac2
+baseline_dir="$out/baseline-${baseline_commit:0:12}"
+baseline="$baseline_dir/build/bin/hollowmere-scan"
+if [ ! -x "$baseline" ]; then
+    repo="$(cd "$here/.." && pwd)"
+    if git -C "$repo" cat-file -e "$baseline_commit^{commit}" 2>/dev/null; then
+        echo "Building the scanner of ${baseline_commit:0:12} for comparison ..."
+        rm -rf "$baseline_dir"
+        mkdir -p "$baseline_dir/src"
+        git -C "$repo" archive "$baseline_commit" | tar -x -C "$baseline_dir/src"
+        launcher=()
+        command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+        if ! { cmake -S "$baseline_dir/src" -B "$baseline_dir/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+                   -DHOLLOWMERE_BUILD_TESTS=OFF "${launcher[@]}" &&
+               cmake --build "$baseline_dir/build" --target hollowmere-scan; } >"$baseline_dir/build.log" 2>&1; then
+            echo "  building it failed (see $baseline_dir/build.log): no comparison with it"
+        fi
+    fi
+fi
+[ -x "$baseline" ] || baseline=""
+
 # --- commands under test (each prints to /dev/null) ---------------------------
 run_scanner() { "$scanner" --defaults "$tree" >/dev/null 2>&1; }
 run_find() { find "$tree" -type d -empty >/dev/null 2>&1; }
 run_fd() { "$fd" -u --type empty --type directory . "$tree" >/dev/null 2>&1; }
 run_bare() { "$bare" "$tree" >/dev/null 2>&1; }
+run_before() { "$baseline" --defaults "$tree" >/dev/null 2>&1; }
+run_fd16() { "$fd" -u -j16 --type empty --type directory . "$tree" >/dev/null 2>&1; }
 
-tools=(scanner find bare)
-[ -n "$fd" ] && tools=(scanner find fd bare)
+tools=(scanner find)
+[ -n "$baseline" ] && tools+=(before)
+[ -n "$fd" ] && tools+=(fd)
+tools+=(bare)
 
 now_ns() { date +%s%N; }
 declare -A times
@@ -85,6 +114,8 @@ for t in "${tools[@]}"; do
     awk -v t="$t" -v us="${med[$t]}" 'BEGIN {printf "  %-8s %9.1f ms\n", t, us / 1000}'
 done
 [ -z "$fd" ] && echo "  fd       not installed (Debian package fd-find): skipped"
+if [ -z "$baseline" ]; then echo "  before   the scanner of ${baseline_commit:0:12} could not be built: skipped"; fi
+if [ -n "$baseline" ]; then echo "  (before: the scanner of ${baseline_commit:0:12}, results only once a root is read, 2 readers)"; fi
 
 ratio() { # name numerator denominator limit strict
     awk -v n="$1" -v a="$2" -v b="$3" -v lim="$4" -v strict="$5" 'BEGIN {
@@ -99,6 +130,68 @@ if [ -n "$fd" ]; then
     ratio "scanner/fd" "${med[scanner]}" "${med[fd]}" 1 1
 fi
 ratio "scanner/bare" "${med[scanner]}" "${med[bare]}" 1.5 0
+if [ -n "$baseline" ]; then ratio "scanner/before" "${med[scanner]}" "${med[before]}" 1.05 0; fi
+
+# How soon the first result comes, against the whole scan of the same run:
+# the engine's listener in-process, and the scanner's first line on a pipe.
+firsts=""
+pipes=""
+for ((i = 1; i <= runs; i++)); do
+    firsts+="$("$build/bin/first_result" "$tree" | awk '{printf "%.4f", $1 / $2}') "
+    pipes+="$("$build/bin/first_line" "$scanner" --defaults "$tree" | awk '{printf "%.4f", $1 / $2}') "
+done
+median_of() { tr ' ' '\n' <<<"$1" | grep -v '^$' | sort -g | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
+"$build/bin/first_result" "$tree" | awk '{printf "First result (one run): engine %.1f ms of %.1f ms\n", $1, $2}'
+"$build/bin/first_line" "$scanner" --defaults "$tree" |
+    awk '{printf "First line on a pipe (one run): scanner %.1f ms of %.1f ms\n", $1, $2}'
+ratio "first/engine" "$(median_of "$firsts")" 1 0.10 0
+ratio "firstline/scan" "$(median_of "$pipes")" 1 0.10 0
+
+# --- cold: the page cache dropped before every run ------------------------------
+# Needs root. Each run starts from the disk, so few runs and the median.
+if [ -w /proc/sys/vm/drop_caches ] && sync && { echo 3 >/proc/sys/vm/drop_caches; } 2>/dev/null; then
+    cold_tools=(scanner)
+    [ -n "$baseline" ] && cold_tools+=(before)
+    [ -n "$fd" ] && cold_tools+=(fd fd16)
+    declare -A cold
+    for t in "${cold_tools[@]}"; do cold[$t]=""; done
+    echo
+    echo "Cold: $cold_runs runs of each, the page cache dropped before every run ..."
+    for ((i = 1; i <= cold_runs; i++)); do
+        for t in "${cold_tools[@]}"; do
+            sync
+            echo 3 >/proc/sys/vm/drop_caches
+            start=$(now_ns)
+            "run_$t" || echo "  warning: $t exited with status $? (cold run $i)" >&2
+            end=$(now_ns)
+            cold[$t]+="$(( (end - start) / 1000 )) "
+        done
+    done
+    declare -A cmed
+    for t in "${cold_tools[@]}"; do
+        cmed[$t]=$(median_us "${cold[$t]}")
+        awk -v t="$t" -v us="${cmed[$t]}" 'BEGIN {printf "  %-8s %9.1f ms cold\n", t, us / 1000}'
+    done
+    echo "Cold ratios:"
+    if [ -n "$fd" ]; then
+        ratio "scanner/fd -u" "${cmed[scanner]}" "${cmed[fd]}" 0.5 0
+        ratio "scanner/fd -j16" "${cmed[scanner]}" "${cmed[fd16]}" 1 1
+    fi
+    if [ -n "$baseline" ]; then ratio "scanner/before" "${cmed[scanner]}" "${cmed[before]}" 1 1; fi
+    cold_pipes=""
+    for ((i = 1; i <= cold_runs; i++)); do
+        sync
+        echo 3 >/proc/sys/vm/drop_caches
+        cold_pipes+="$("$build/bin/first_line" "$scanner" --defaults "$tree" | awk '{printf "%.4f", $1 / $2}') "
+    done
+    ratio "cold firstline" "$(median_of "$cold_pipes")" 1 0.10 0
+    sync
+    echo 3 >/proc/sys/vm/drop_caches
+    "run_scanner" # warm again for what follows
+else
+    echo
+    echo "Cold figures: skipped (dropping the page cache needs root: /proc/sys/vm/drop_caches)"
+fi
 
 # Peak memory through wait4's rusage, from a small wrapper of our own (a
 # Python parent would count its own size), so no extra package is needed.

@@ -75,8 +75,15 @@ QTreeView, QListView, QTableView {
     selection-color: #10253f;
     outline: 0;
 }
+/* Every row has the same box, whatever its state, so no row shifts when it
+   is selected, hovered or has the focus. */
 QTreeView::item, QListView::item, QTableView::item {
-    padding: 1px 2px;
+    border: 1px solid transparent;
+    padding: 0px 2px;
+}
+/* The row that has the focus, while its list has it. */
+QTreeView::item:focus, QListView::item:focus, QTableView::item:focus {
+    border: 1px dotted #2f6499;
 }
 QTreeView::item:hover, QListView::item:hover {
     background-color: #eef4fb;

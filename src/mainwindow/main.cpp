@@ -6,6 +6,7 @@
 #include "platform/message_box.h"
 #include "platform/random.h"
 #include "platform/trash.h"
+#include "presentation/window_helpers.h"
 #ifdef _WIN32
 #include "settings/registry_settings_store.h"
 #else
@@ -24,6 +25,7 @@ int main(int argc, char* argv[])
     // Arial where the system has it, else its metric twin, so the designed
     // captions fit their buttons.
     QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
+    hm::KeepPaletteLight();
 
 #ifdef _WIN32
     // Where the original program kept its settings.

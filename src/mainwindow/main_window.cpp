@@ -19,19 +19,22 @@
 #include "settings/options.h"
 #include "settings/settings_dialog.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QFontMetrics>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTimer>
-#include <QTreeView>
+#include <QTableView>
 #include <QUrl>
 
 #include <cmath>
+#include <condition_variable>
 #include <exception>
 #include <mutex>
 #include <optional>
@@ -50,14 +53,14 @@ public:
     void FolderFound(const std::string& path) override
     {
         std::lock_guard lock(mutex_);
-        found_.push_back(ListModel::Item{path, true});
+        found_.Add(path);
     }
     void ScanFailed(const ScanFailure& failure) override
     {
         std::lock_guard lock(mutex_);
         failures_.push_back(failure);
     }
-    std::vector<ListModel::Item> TakeFound()
+    ListModel::Batch TakeFound()
     {
         std::lock_guard lock(mutex_);
         return std::exchange(found_, {});
@@ -70,7 +73,7 @@ public:
 
 private:
     std::mutex mutex_;
-    std::vector<ListModel::Item> found_;
+    ListModel::Batch found_;
     std::vector<ScanFailure> failures_;
 };
 
@@ -120,23 +123,36 @@ QFont ButtonFont()
     return font;
 }
 
-QTreeView* MakeList(QWidget* parent, QtListModel* model)
+// A table of one column: unlike a tree view it keeps no record per row, so a
+// million rows fill, scroll and check as fast as a hundred.
+QTableView* MakeList(QWidget* parent, QtListModel* model)
 {
-    auto* view = new QTreeView(parent);
+    auto* view = new QTableView(parent);
     view->setModel(model);
-    view->setRootIsDecorated(false);
-    view->setUniformRowHeights(true);
-    view->setItemsExpandable(false);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    view->header()->setStretchLastSection(false);
-    view->header()->setSectionsMovable(false);
-    // No column is shown until start-up adds it.
-    view->setHeaderHidden(true);
+    view->setTabKeyNavigation(false); // Tab goes on to the next control
+    view->setShowGrid(false);
+    view->setWordWrap(false);
+    view->setCornerButtonEnabled(false);
+    // A long path keeps its start and the folder's own name.
+    view->setTextElideMode(Qt::ElideMiddle);
     view->setFont(ListFont());
-    view->header()->setFont(ListFont());
+    QHeaderView* rows = view->verticalHeader();
+    rows->hide();
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setMinimumSectionSize(1);
+    rows->setDefaultSectionSize(QFontMetrics(ListFont()).height() + 4);
+    QHeaderView* columns = view->horizontalHeader();
+    columns->setStretchLastSection(false);
+    columns->setSectionsMovable(false);
+    columns->setHighlightSections(false);
+    columns->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    columns->setFont(ListFont());
+    // No column is shown until start-up adds it.
+    columns->hide();
     view->setMouseTracking(true);
     return view;
 }
@@ -192,11 +208,20 @@ Form1::Form1(Services services, QString programFolder, FileSystem* fileSystem, Q
     connect(button(12), &QPushButton::clicked, this,
             [this] { hm::PushButton12_Click(results_, resultsModel_->HeaderText(), services_, this); });
 
+    ClickOnEnter(this);
     listView1_->installEventFilter(this);
     InstallPointerFeedback(this, {listView1_->viewport(), listView2_->viewport()});
 }
 
-Form1::~Form1() = default;
+Form1::~Form1()
+{
+    // The views go before the lists they show: a shown window hides its
+    // children as it is destroyed, and a hidden view still asks its model.
+    delete listView1_;
+    delete listView2_;
+    delete rootsModel_;
+    delete resultsModel_;
+}
 
 void Form1::BuildControls()
 {
@@ -255,10 +280,10 @@ void Form1::Form_Load()
     setWindowTitle(QString::fromLatin1(kProductName));
     setWindowIcon(ApplicationIcon());
 
-    listView1_->setHeaderHidden(false);
+    listView1_->horizontalHeader()->show();
     rootsModel_->SetHeaderText(QString::fromLatin1(kFoldersHeader));
     listView1_->setColumnWidth(0, Twips(kColumnWidthTwips));
-    listView2_->setHeaderHidden(false);
+    listView2_->horizontalHeader()->show();
     resultsModel_->SetHeaderText(QString::fromLatin1(kResultsHeader));
     listView2_->setColumnWidth(0, Twips(kColumnWidthTwips));
 
@@ -397,44 +422,105 @@ void Form1::SetRunCommandsEnabled(bool enabled)
 
 void Form1::DrainFound(ScanCollector& collector, ScanProgress& progress)
 {
-    std::vector<ListModel::Item> found = collector.TakeFound();
-    if (!found.empty())
-        results_.Append(std::move(found));
+    const ListModel::Batch found = collector.TakeFound();
+    results_.Append(found, /*checked=*/true);
     const std::string current = progress.CurrentPath();
     if (!current.empty())
         rootsModel_->SetHeaderText(QString::fromLatin1(kSearchingPrefix) + DisplayText(current));
 }
 
-void Form1::WalkRoot(const std::string& root, ScanCollector& collector, ScanProgress& progress)
+void Form1::ShowRootReports(bool evenBehindDialog)
 {
-    rootsModel_->SetHeaderText(QString::fromLatin1(kSearchingPrefix) + DisplayText(root));
+    // Our own boxes are modal too: one at a time, and never on top of a
+    // dialog the user has open (it shows when that dialog closes).
+    if (reporting_ || closing_ || (!evenBehindDialog && QApplication::activeModalWidget()))
+        return;
+    reporting_ = true;
+    while (!pendingRootReports_.empty()) {
+        const ScanFailure failure = std::move(pendingRootReports_.front());
+        pendingRootReports_.erase(pendingRootReports_.begin());
+        if (!closing_)
+            ShowErrorReport(*services_.messages, this, ExactFromUtf8(FailureLine(failure)), QStringLiteral("Form1"),
+                            QStringLiteral("PushButton4_Click"), kStepOpenRoot);
+    }
+    reporting_ = false;
+}
 
+// The roots are walked one after another on one worker thread, for the whole
+// run. After each root the worker waits until the window has taken in what
+// it gave and has handled the events queued before (a click on Stop among
+// them). That hand-over is a queued call, so it runs in whatever event loop
+// is going: a dialog's or a message box's own loop does not hold the run.
+void Form1::WalkRoots(const std::vector<std::string>& rootList, ScanCollector& collector, ScanProgress& progress,
+                      NumberedHandler& h, std::vector<ScanFailure>& walkFailures)
+{
+    struct Shared {
+        std::mutex mutex;
+        std::condition_variable answered;
+        std::size_t nextAllowed = 1; // how many roots the worker may begin
+        bool goOn = true;
+    };
+    Shared shared;
     QEventLoop loop;
-    std::atomic<bool> finished{false};
-    std::exception_ptr failure;
-    std::thread worker([&] {
-        try {
-            walk_(root, collector, StopScan, progress);
-        } catch (...) {
-            failure = std::current_exception();
+    std::vector<std::exception_ptr> thrown(rootList.size());
+
+    // On the window's thread, after root i has been walked.
+    auto rootWalked = [&](std::size_t i) {
+        DrainFound(collector, progress);
+        for (ScanFailure& failure : collector.TakeFailures()) {
+            if (failure.step == kStepOpenRoot)
+                pendingRootReports_.push_back(std::move(failure));
+            else
+                walkFailures.push_back(std::move(failure));
         }
-        finished.store(true);
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        bool stop = true;
+        const bool last = i + 1 == rootList.size();
+        if (!last && h.Step(118, [&] { stop = StopScan.load(); }) && !stop && !closing_)
+            rootsModel_->SetHeaderText(QString::fromLatin1(kSearchingPrefix) + DisplayText(rootList[i + 1]));
+        else
+            stop = true;
+        {
+            std::lock_guard lock(shared.mutex);
+            shared.goOn = !stop;
+            shared.nextAllowed = i + 2;
+        }
+        shared.answered.notify_one();
+        if (thrown[i])
+            h.Step(124, [&] { std::rethrow_exception(thrown[i]); });
+        ShowRootReports();
+        if (stop)
+            loop.quit();
+    };
+
+    std::thread worker([&] {
+        for (std::size_t i = 0; i < rootList.size(); ++i) {
+            {
+                std::unique_lock lock(shared.mutex);
+                shared.answered.wait(lock, [&] { return shared.nextAllowed > i || !shared.goOn; });
+                if (!shared.goOn)
+                    return;
+            }
+            try {
+                walk_(rootList[i], collector, StopScan, progress);
+            } catch (...) {
+                thrown[i] = std::current_exception();
+            }
+            QMetaObject::invokeMethod(this, [&rootWalked, i] { rootWalked(i); }, Qt::QueuedConnection);
+        }
     });
 
-    const QMetaObject::Connection drain =
-        connect(drainTimer_, &QTimer::timeout, this, [&] { DrainFound(collector, progress); });
+    rootsModel_->SetHeaderText(QString::fromLatin1(kSearchingPrefix) + DisplayText(rootList.front()));
+    const QMetaObject::Connection drain = connect(drainTimer_, &QTimer::timeout, this, [&] {
+        DrainFound(collector, progress);
+        ShowRootReports();
+    });
     drainTimer_->start();
-    // The window keeps handling its events (Stop among them) while the root is walked.
-    if (!finished.load())
-        loop.exec();
+    // The window keeps handling its events (Stop among them) while the roots are walked.
+    loop.exec();
     worker.join();
     drainTimer_->stop();
     disconnect(drain);
     DrainFound(collector, progress);
-
-    if (failure)
-        std::rethrow_exception(failure);
 }
 
 void Form1::PushButton4_Click()
@@ -495,35 +581,24 @@ void Form1::PushButton4_Click()
     std::vector<std::string> rootList;
     h.Step(114, [&] {
         rootList.reserve(roots_.Count());
-        for (const ListModel::Item& item : roots_.Items())
-            rootList.push_back(item.text);
+        for (std::size_t i = 1; i <= roots_.Count(); ++i)
+            rootList.push_back(roots_.Text(i));
     });
 
     std::vector<ScanFailure> walkFailures;
-    for (const std::string& root : rootList) {
-        h.Step(116, [&] { QCoreApplication::processEvents(); });
-        bool stop = true;
-        if (!h.Step(118, [&] { stop = StopScan.load(); }) || stop || closing_)
-            break;
-        h.Step(124, [&] { WalkRoot(root, *collector, *progress); });
-        // A root that could not be opened is reported at its turn; the failures
-        // inside the walk wait for one report at the end.
-        for (ScanFailure& failure : collector->TakeFailures()) {
-            if (failure.step == kStepOpenRoot) {
-                if (!closing_)
-                    ShowErrorReport(*services_.messages, this, ExactFromUtf8(FailureLine(failure)),
-                                    QStringLiteral("Form1"), QStringLiteral("PushButton4_Click"), kStepOpenRoot);
-            } else {
-                walkFailures.push_back(std::move(failure));
-            }
-        }
-    }
+    h.Step(116, [&] { QCoreApplication::processEvents(); });
+    bool stop = true;
+    if (h.Step(118, [&] { stop = StopScan.load(); }) && !stop && !closing_ && !rootList.empty() && collector &&
+        progress)
+        WalkRoots(rootList, *collector, *progress, h, walkFailures);
+    ShowRootReports(/*evenBehindDialog=*/true);
+    pendingRootReports_.clear();
 
     h.Step(128, [&] { rootsModel_->SetHeaderText(QString::fromLatin1(kFoldersHeader)); });
     // The walk hands out final results; here the last of them reach the list.
     h.Step(130, [&] {
         if (collector)
-            results_.Append(collector->TakeFound());
+            results_.Append(collector->TakeFound(), /*checked=*/true);
     });
     if (!walkFailures.empty() && !closing_)
         ShowErrorReport(*services_.messages, this, ExactFromUtf8(WalkFailureDescription(walkFailures)),

@@ -12,16 +12,18 @@
 #include <atomic>
 #include <functional>
 #include <string>
+#include <vector>
 
 class QPushButton;
 class QUrl;
 class QTimer;
-class QTreeView;
+class QTableView;
 
 namespace hm {
 
 class FileSystem;
 class QtListModel;
+class NumberedHandler;
 class ScanCollector;
 
 // The scan run's globals: the stop flag, read by the root loop and the walk,
@@ -69,8 +71,8 @@ public:
     ListModel& results() { return results_; }
     QtListModel& rootsModel() { return *rootsModel_; }
     QtListModel& resultsModel() { return *resultsModel_; }
-    QTreeView* listView1() const { return listView1_; }
-    QTreeView* listView2() const { return listView2_; }
+    QTableView* listView1() const { return listView1_; }
+    QTableView* listView2() const { return listView2_; }
     // PushButton1 to PushButton12.
     QPushButton* button(int number) const;
     Services& services() { return services_; }
@@ -106,8 +108,11 @@ private:
     void SetRunCommandsEnabled(bool enabled);
     // Check All and Uncheck All.
     void SetEveryResultChecked(bool checked, const QString& procedure);
-    // Walks one root on a worker thread while the window's events go on.
-    void WalkRoot(const std::string& root, ScanCollector& collector, ScanProgress& progress);
+    // Walks the roots on a worker thread while the window's events go on.
+    void WalkRoots(const std::vector<std::string>& rootList, ScanCollector& collector, ScanProgress& progress,
+                   NumberedHandler& h, std::vector<ScanFailure>& walkFailures);
+    // Reports roots that could not be opened, as soon as no dialog is open.
+    void ShowRootReports(bool evenBehindDialog = false);
     // Moves what the walk has found so far into the result list.
     void DrainFound(ScanCollector& collector, ScanProgress& progress);
 
@@ -120,11 +125,13 @@ private:
     ListModel results_;
     QtListModel* rootsModel_ = nullptr;
     QtListModel* resultsModel_ = nullptr;
-    QTreeView* listView1_ = nullptr;
-    QTreeView* listView2_ = nullptr;
+    QTableView* listView1_ = nullptr;
+    QTableView* listView2_ = nullptr;
     std::array<QPushButton*, 12> buttons_{};
     QTimer* drainTimer_ = nullptr;
 
+    std::vector<ScanFailure> pendingRootReports_;
+    bool reporting_ = false;
     bool scanRunning_ = false;
     bool removalRunning_ = false;
     bool closing_ = false;

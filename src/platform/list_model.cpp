@@ -1,8 +1,20 @@
 #include "platform/list_model.h"
 
+#include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace hm {
+namespace {
+
+constexpr std::size_t kBlockSize = 1 << 20;
+constexpr std::size_t kLengthBytes = sizeof(std::uint32_t);
+
+} // namespace
 
 std::size_t ListModel::Index(std::size_t position) const
 {
@@ -11,57 +23,108 @@ std::size_t ListModel::Index(std::size_t position) const
     return position - 1;
 }
 
-void ListModel::Add(std::string text, bool checked)
+const char* ListModel::Store(std::string_view text)
 {
-    const std::size_t at = items_.size();
+    if (text.size() > 0xFFFFFFFFu)
+        throw std::length_error("List text too long");
+    const std::size_t need = kLengthBytes + text.size();
+    if (need > blockSize_ - blockUsed_) {
+        blockSize_ = std::max(kBlockSize, need);
+        blocks_.push_back(std::make_unique_for_overwrite<char[]>(blockSize_));
+        blockUsed_ = 0;
+    }
+    char* at = blocks_.back().get() + blockUsed_;
+    const auto length = static_cast<std::uint32_t>(text.size());
+    std::memcpy(at, &length, kLengthBytes);
+    if (!text.empty())
+        std::memcpy(at + kLengthBytes, text.data(), text.size());
+    blockUsed_ += need;
+    return at;
+}
+
+std::string_view ListModel::TextAt(std::size_t index) const
+{
+    const char* at = rows_[index];
+    std::uint32_t length = 0;
+    std::memcpy(&length, at, kLengthBytes);
+    return {at + kLengthBytes, length};
+}
+
+void ListModel::BeginAppend(std::size_t count)
+{
     if (observer_)
-        observer_->ItemsAboutToBeAppended(at, at);
-    items_.push_back(Item{std::move(text), checked});
+        observer_->ItemsAboutToBeAppended(rows_.size(), rows_.size() + count - 1);
+}
+
+void ListModel::Add(std::string_view text, bool checked)
+{
+    const char* at = Store(text);
+    BeginAppend(1);
+    rows_.push_back(at);
+    checked_.push_back(checked ? 1 : 0);
     if (observer_)
         observer_->ItemsAppended();
 }
 
-void ListModel::Append(std::vector<Item> items)
+void ListModel::Append(const std::vector<Item>& items)
 {
     if (items.empty())
         return;
-    const std::size_t first = items_.size();
-    if (observer_)
-        observer_->ItemsAboutToBeAppended(first, first + items.size() - 1);
-    if (items_.empty())
-        items_ = std::move(items);
-    else
-        items_.insert(items_.end(), std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
+    std::vector<const char*> stored;
+    stored.reserve(items.size());
+    for (const Item& item : items)
+        stored.push_back(Store(item.text));
+    BeginAppend(items.size());
+    rows_.insert(rows_.end(), stored.begin(), stored.end());
+    for (const Item& item : items)
+        checked_.push_back(item.checked ? 1 : 0);
     if (observer_)
         observer_->ItemsAppended();
 }
 
-const std::string& ListModel::Text(std::size_t position) const
+void ListModel::Append(const Batch& batch, bool checked)
 {
-    return items_[Index(position)].text;
+    if (batch.Empty())
+        return;
+    std::vector<const char*> stored;
+    stored.reserve(batch.Size());
+    std::size_t begin = 0;
+    for (std::size_t end : batch.ends_) {
+        stored.push_back(Store(std::string_view(batch.text_).substr(begin, end - begin)));
+        begin = end;
+    }
+    BeginAppend(batch.Size());
+    rows_.insert(rows_.end(), stored.begin(), stored.end());
+    checked_.insert(checked_.end(), batch.Size(), checked ? 1 : 0);
+    if (observer_)
+        observer_->ItemsAppended();
+}
+
+std::string_view ListModel::TextView(std::size_t position) const
+{
+    return TextAt(Index(position));
 }
 
 bool ListModel::Checked(std::size_t position) const
 {
-    return items_[Index(position)].checked;
+    return CheckedAt(Index(position));
 }
 
 void ListModel::SetChecked(std::size_t position, bool checked)
 {
     const std::size_t i = Index(position);
-    items_[i].checked = checked;
+    checked_[i] = checked ? 1 : 0;
     if (observer_)
         observer_->ItemsChanged(i, i);
 }
 
 void ListModel::SetAllChecked(bool checked)
 {
-    if (items_.empty())
+    if (rows_.empty())
         return;
-    for (Item& item : items_)
-        item.checked = checked;
+    std::fill(checked_.begin(), checked_.end(), checked ? 1 : 0);
     if (observer_)
-        observer_->ItemsChanged(0, items_.size() - 1);
+        observer_->ItemsChanged(0, rows_.size() - 1);
 }
 
 void ListModel::Remove(std::size_t position)
@@ -69,7 +132,8 @@ void ListModel::Remove(std::size_t position)
     const std::size_t i = Index(position);
     if (observer_)
         observer_->ItemsAboutToBeRemoved(i, i);
-    items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(i));
+    rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(i));
+    checked_.erase(checked_.begin() + static_cast<std::ptrdiff_t>(i));
     if (observer_)
         observer_->ItemsRemoved();
 }
@@ -83,20 +147,23 @@ void ListModel::RemoveIndexes(const std::vector<std::size_t>& ascending)
         return;
     }
     // Many removals at once: one reset is far cheaper for a view than
-    // thousands of single-row removals.
+    // thousands of single-row removals. The texts stay in their blocks until
+    // the list is cleared.
     if (observer_)
         observer_->AboutToReset();
-    std::vector<Item> kept;
-    kept.reserve(items_.size() - ascending.size());
     std::size_t next = 0;
-    for (std::size_t i = 0; i < items_.size(); ++i) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
         if (next < ascending.size() && ascending[next] == i) {
             ++next;
             continue;
         }
-        kept.push_back(std::move(items_[i]));
+        rows_[kept] = rows_[i];
+        checked_[kept] = checked_[i];
+        ++kept;
     }
-    items_ = std::move(kept);
+    rows_.resize(kept);
+    checked_.resize(kept);
     if (observer_)
         observer_->Reset();
 }
@@ -105,9 +172,30 @@ void ListModel::Clear()
 {
     if (observer_)
         observer_->AboutToReset();
-    items_.clear();
+    // Given back, not kept: the next scan may be far smaller.
+    std::vector<const char*>().swap(rows_);
+    std::vector<std::uint8_t>().swap(checked_);
+    const bool wasLarge = blocks_.size() > 8;
+    blocks_.clear();
+    blockUsed_ = blockSize_ = 0;
+#if defined(__GLIBC__)
+    // glibc keeps freed blocks of this size in its heap rather than giving
+    // them back; after a long list, hand the memory back, so that one scan
+    // after another doesn't grow the process.
+    if (wasLarge)
+        ::malloc_trim(0);
+#endif
     if (observer_)
         observer_->Reset();
+}
+
+std::vector<ListModel::Item> ListModel::Items() const
+{
+    std::vector<Item> items;
+    items.reserve(rows_.size());
+    for (std::size_t i = 0; i < rows_.size(); ++i)
+        items.push_back(Item{std::string(TextAt(i)), checked_[i] != 0});
+    return items;
 }
 
 } // namespace hm

@@ -35,14 +35,14 @@ QVariant QtListModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || index.column() != 0 || index.row() < 0 ||
         static_cast<std::size_t>(index.row()) >= list_.Count())
         return {};
-    const ListModel::Item& item = list_.Items()[static_cast<std::size_t>(index.row())];
+    const auto row = static_cast<std::size_t>(index.row());
     switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
-        return DisplayText(item.text);
+        return DisplayText(list_.TextAt(row));
     case Qt::CheckStateRole:
         if (checkable_)
-            return item.checked ? Qt::Checked : Qt::Unchecked;
+            return list_.CheckedAt(row) ? Qt::Checked : Qt::Unchecked;
         return {};
     default:
         return {};
@@ -107,7 +107,7 @@ void QtListModel::ItemsRemoved()
 void QtListModel::ItemsChanged(std::size_t first, std::size_t last)
 {
     emit dataChanged(index(static_cast<int>(first)), index(static_cast<int>(last)),
-                     {Qt::CheckStateRole, Qt::DisplayRole});
+                     {Qt::CheckStateRole});
 }
 
 void QtListModel::AboutToReset()

@@ -13,10 +13,38 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QMimeData>
+#include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 #include <QTime>
 
 namespace hm {
+
+int MessageBoxMinimumWidth(const QString& title)
+{
+    QFont titleFont = QApplication::font("QMdiSubWindowTitleBar");
+    titleFont.setBold(true);
+    return QFontMetrics(titleFont).horizontalAdvance(title) + kTitleBarButtonsRoom;
+}
+
+namespace {
+
+// A short text makes a box narrower than its title bar needs, and the window
+// manager cuts the title to "...". A spacer in the box's layout widens it to
+// the title plus room for the title bar's buttons.
+void WidenForTitle(QMessageBox& box)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (grid == nullptr)
+        return;
+    grid->addItem(new QSpacerItem(MessageBoxMinimumWidth(box.windowTitle()), 0, QSizePolicy::Minimum,
+                                  QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
+
+} // namespace
 
 MessageService::Answer QtMessageService::Show(QWidget* parent, const QString& title, const QString& text,
                                               Buttons buttons, Icon icon)
@@ -24,6 +52,7 @@ MessageService::Answer QtMessageService::Show(QWidget* parent, const QString& ti
     QMessageBox box(icon == Icon::Exclamation ? QMessageBox::Warning : QMessageBox::NoIcon, title, text,
                     buttons == Buttons::YesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok,
                     parent);
+    WidenForTitle(box);
     const int answer = box.exec();
     if (buttons == Buttons::Ok)
         return Answer::Ok;

@@ -45,8 +45,14 @@ QWidget* BuildSplash(const SplashLayout& layout, const QPixmap& picture, Setting
     auto* window = new QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint);
     window->setObjectName(QStringLiteral("Splash"));
     window->setAttribute(Qt::WA_ShowWithoutActivating);
+    // Always white, so the text on it is always dark, whatever the theme.
     QPalette white = window->palette();
     white.setColor(QPalette::Window, Qt::white);
+    white.setColor(QPalette::Base, Qt::white);
+    for (QPalette::ColorRole text : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        white.setColor(QPalette::Active, text, Qt::black);
+        white.setColor(QPalette::Inactive, text, Qt::black);
+    }
     window->setPalette(white);
     window->setAutoFillBackground(true);
     window->setFixedSize(layout.WindowPixels());

@@ -3,6 +3,7 @@
 #include "presentation/skin.h"
 
 #include <QAbstractScrollArea>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -12,12 +13,15 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QImageReader>
+#include <QKeyEvent>
+#include <QPalette>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 namespace hm {
@@ -159,15 +163,135 @@ QPoint CenteredPosition(QSize screen, QSize window)
     return {FloorHalf(screen.width() - window.width()), FloorHalf(screen.height() - window.height())};
 }
 
-void CenterForm(QWidget* window)
+namespace {
+
+void CenterByOuterSize(QWidget* window)
 {
-    if (window == nullptr)
-        return;
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr)
         return;
     const QRect area = screen->geometry();
+    // move() places a window's frame, so the frame's size is what counts.
     window->move(area.topLeft() + CenteredPosition(area.size(), window->frameGeometry().size()));
+}
+
+// Centres a window once more when its frame has become known after it was
+// first shown: the window system adds the frame (and tells its size) only
+// then. Gives up after a while on a system that draws no frame.
+class CenterWhenFramed final : public QObject {
+public:
+    static constexpr const char* kName = "hmCenterWhenFramed";
+
+    explicit CenterWhenFramed(QWidget* window) : QObject(window), window_(window)
+    {
+        setObjectName(QString::fromLatin1(kName));
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == window_ && event->type() == QEvent::Show && !started_) {
+            started_ = true;
+            Look();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void Look()
+    {
+        if (window_->frameGeometry().size() != window_->geometry().size()) {
+            CenterByOuterSize(window_);
+            deleteLater();
+            return;
+        }
+        if (++looks_ > 40) {
+            deleteLater();
+            return;
+        }
+        QTimer::singleShot(25, this, [this] { Look(); });
+    }
+
+    QWidget* window_;
+    bool started_ = false;
+    int looks_ = 0;
+};
+
+bool IsClickKey(const QKeyEvent* key)
+{
+    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+           (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+class EnterClicks final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            auto* button = qobject_cast<QPushButton*>(watched);
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (button && IsClickKey(key)) {
+                if (!key->isAutoRepeat() && button->isEnabled())
+                    button->animateClick();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+void CenterForm(QWidget* window)
+{
+    if (window == nullptr)
+        return;
+    CenterByOuterSize(window);
+    if (!window->isVisible() &&
+        window->findChild<QObject*>(QString::fromLatin1(CenterWhenFramed::kName), Qt::FindDirectChildrenOnly) == nullptr)
+        new CenterWhenFramed(window);
+}
+
+void ClickOnEnter(QWidget* window)
+{
+    if (window == nullptr)
+        return;
+    auto* filter = new EnterClicks(window);
+    for (QPushButton* button : window->findChildren<QPushButton*>())
+        button->installEventFilter(filter);
+}
+
+bool IsDarkPalette(const QPalette& palette)
+{
+    return palette.color(QPalette::Window).lightness() < 128;
+}
+
+bool KeepPaletteLight()
+{
+    if (!IsDarkPalette(QApplication::palette()))
+        return false;
+    QPalette light(QColor(0xf0, 0xf0, 0xf0));
+    light.setColor(QPalette::Window, QColor(0xf0, 0xf0, 0xf0));
+    light.setColor(QPalette::WindowText, Qt::black);
+    light.setColor(QPalette::Base, Qt::white);
+    light.setColor(QPalette::AlternateBase, QColor(0xf6, 0xf9, 0xfc));
+    light.setColor(QPalette::Text, Qt::black);
+    light.setColor(QPalette::Button, QColor(0xf0, 0xf0, 0xf0));
+    light.setColor(QPalette::ButtonText, Qt::black);
+    light.setColor(QPalette::ToolTipBase, Qt::white);
+    light.setColor(QPalette::ToolTipText, Qt::black);
+    light.setColor(QPalette::PlaceholderText, QColor(0x80, 0x80, 0x80));
+    light.setColor(QPalette::Highlight, QColor(0x30, 0x8c, 0xc6));
+    light.setColor(QPalette::HighlightedText, Qt::white);
+    light.setColor(QPalette::Link, QColor(0x00, 0x00, 0xff));
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        light.setColor(QPalette::Disabled, role, QColor(0x80, 0x80, 0x80));
+    QApplication::setPalette(light);
+    return true;
 }
 
 void UseButtonFaceColors(QWidget* window)

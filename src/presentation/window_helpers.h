@@ -8,6 +8,7 @@
 #include <QSize>
 #include <QString>
 
+class QPalette;
 class QWidget;
 
 namespace hm {
@@ -29,13 +30,26 @@ bool FileExists(const QString& path);
 // used when this holds.
 bool IsVisibleRegularFile(const QString& path);
 
-// Centres the window on the primary screen.
+// Centres the window on the primary screen by its outer size, frame included.
+// Before a window is first shown its frame is not known yet: it is centred
+// again once the window system has put the frame around it.
 void CenterForm(QWidget* window);
 
 // Where a window of the given outer size goes to sit in the middle of a screen
 // of the given size (any unit; halves round down). Negative when the window is
 // the larger.
 QPoint CenteredPosition(QSize screen, QSize window);
+
+// Enter and keypad Enter on a focused push button of the window click it,
+// as Space does.
+void ClickOnEnter(QWidget* window);
+
+// The windows are designed light (the main window is white): under a dark
+// desktop theme the application takes a light palette instead, so no window
+// mixes light and dark and no text is light grey on white. A light palette is
+// left as it is. Returns whether it changed the palette.
+bool KeepPaletteLight();
+bool IsDarkPalette(const QPalette& palette);
 
 // Gives the window, and its check boxes, radio buttons, frames and labels,
 // the system's button-face colour.

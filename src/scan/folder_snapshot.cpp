@@ -55,6 +55,18 @@ struct PendingFolder {
     std::atomic<std::uint32_t> references;
 };
 
+// Tree facts that, once true of a folder, are true of every folder above it
+// and rule them all out: carried up as soon as they are known.
+constexpr std::uint16_t kEagerTreeFlags =
+    SnapshotNode::TreeFiles | SnapshotNode::TreeNonZero | SnapshotNode::TreeIncomplete | SnapshotNode::TreeMount;
+constexpr auto kLookAgain = std::chrono::milliseconds(2);
+constexpr std::uint16_t kRuledOut = SnapshotNode::TreeNonZero | SnapshotNode::TreeIncomplete | SnapshotNode::TreeMount;
+
+std::uint16_t LoadFlags(const SnapshotNode& node)
+{
+    return std::atomic_ref<std::uint16_t>(const_cast<std::uint16_t&>(node.flags)).load(std::memory_order_acquire);
+}
+
 struct ChildName {
     const char* name;
     std::uint16_t length;
@@ -72,28 +84,47 @@ public:
         : snapshot_(snapshot), fs_(fileSystem), root_(root), stop_(stop), settings_(settings),
           workers_(std::max(1u, settings.threads))
     {
+        for (std::size_t i = 0; i < workers_.size(); ++i)
+            workers_[i].index = static_cast<unsigned>(i);
+        // Reading waits on the device more than on the processors: as many
+        // readers as processors to begin with, and more while reads keep
+        // waiting on the disk, up to the number asked for.
+        active_ = std::clamp(std::thread::hardware_concurrency(), 1u, static_cast<unsigned>(workers_.size()));
     }
 
-    void Run()
+    // Reads the root; then the helpers read the rest. With callerReads the
+    // calling thread reads with them and Start returns when all is read.
+    void Start(bool callerReads)
     {
         // Node 0: the root.
         std::uint32_t rootIndex = 0;
         Reserve(1, rootIndex);
         SnapshotNode& root = snapshot_.At(0);
-        root = SnapshotNode{"", kNoParent, 0, 0, 0, 0};
+        root = SnapshotNode{"", kNoParent, 0, 0, 0, 0, 0};
         openFolders_.store(1, std::memory_order_relaxed);
 
         Worker& first = workers_[0];
         PendingFolder* pending = ReadFolder(first, 0, root_, /*ownsHandle=*/false);
-        if (pending) {
-            stack_.push_back(pending);
-            std::vector<std::thread> helpers;
-            for (std::size_t i = 1; i < workers_.size(); ++i)
-                helpers.emplace_back([this, i] { Work(workers_[i]); });
+        if (!pending)
+            return;
+        stack_.push_back(pending);
+        const std::size_t firstHelper = callerReads ? 1 : 0;
+        readersLeft_.store(static_cast<int>(workers_.size() - firstHelper));
+        for (std::size_t i = firstHelper; i < workers_.size(); ++i)
+            helpers_.emplace_back([this, i] {
+                Work(workers_[i]);
+                ReaderDone();
+            });
+        if (callerReads)
             Work(first);
-            for (std::thread& helper : helpers)
-                helper.join();
-        }
+    }
+
+    // Waits for the helpers and hands their gains to the snapshot.
+    void Join()
+    {
+        for (std::thread& helper : helpers_)
+            helper.join();
+        helpers_.clear();
         // Whatever a stop left behind.
         for (PendingFolder* left : stack_)
             Finish(left);
@@ -103,14 +134,37 @@ public:
         for (Worker& worker : workers_) {
             if (worker.progressCount && settings_.progress)
                 settings_.progress->AddFoldersRead(worker.progressCount);
-            for (auto& error : worker.errors)
-                snapshot_.errors_.push_back(error);
             for (auto& block : worker.names.TakeBlocks())
                 snapshot_.nameBlocks_.push_back(std::move(block));
         }
-        std::sort(snapshot_.errors_.begin(), snapshot_.errors_.end());
         snapshot_.stopped_ = stopped_;
         snapshot_.size_ = static_cast<std::size_t>(nextIndex_.load(std::memory_order_relaxed));
+    }
+
+    bool Reading() const { return readersLeft_.load() > 0; }
+
+    // For the walk behind the readers: waits until the node is decided or
+    // the reading is over, and returns its flags as they stand.
+    std::uint16_t WaitFor(std::uint32_t index, bool settledIsEnough)
+    {
+        const SnapshotNode& node = snapshot_.At(index);
+        std::uint16_t flags = LoadFlags(node);
+        if (Decided(flags, settledIsEnough))
+            return flags;
+        // The readers don't wake the walk for every folder they finish (that
+        // would cost a switch of threads per folder); it looks again a few
+        // milliseconds later, and is woken only when the reading ends.
+        std::unique_lock lock(judgeMutex_);
+        while (!Decided(flags = LoadFlags(node), settledIsEnough) && Reading())
+            judgeWake_.wait_for(lock, kLookAgain);
+        return flags;
+    }
+
+    static bool Decided(std::uint16_t flags, bool settledIsEnough = false)
+    {
+        if (flags & SnapshotNode::Complete)
+            return true;
+        return (flags & SnapshotNode::Settled) && (settledIsEnough || (flags & kRuledOut));
     }
 
 private:
@@ -173,10 +227,109 @@ private:
         Handle folder_;
     };
 
+    std::uint16_t OrFlags(std::uint32_t index, std::uint16_t bits)
+    {
+        return std::atomic_ref<std::uint16_t>(snapshot_.At(index).flags).fetch_or(bits);
+    }
+
+    void ReaderDone()
+    {
+        if (readersLeft_.fetch_sub(1) == 1) {
+            std::lock_guard lock(judgeMutex_);
+            judgeWake_.notify_all();
+        }
+    }
+
+    // Carries tree facts from a folder up to the root, stopping where they
+    // are known already (every folder above knows them then too). A look
+    // before each change: most of the time the folder above knows already.
+    void Propagate(std::uint32_t index, std::uint16_t bits)
+    {
+        while (true) {
+            bits &= static_cast<std::uint16_t>(~LoadFlags(snapshot_.At(index)));
+            if (bits == 0)
+                return;
+            bits &= static_cast<std::uint16_t>(~OrFlags(index, bits));
+            if (bits == 0 || index == 0)
+                return;
+            index = snapshot_.At(index).parent;
+        }
+    }
+
+    // What a folder's own facts say of its tree.
+    static std::uint16_t TreeFlagsOf(std::uint16_t flags)
+    {
+        using F = SnapshotNode;
+        std::uint16_t tree = 0;
+        if (flags & F::DirectFiles)
+            tree |= F::TreeFiles;
+        if (flags & F::DirectNonZero)
+            tree |= F::TreeNonZero;
+        if (flags & F::Failed)
+            tree |= F::TreeIncomplete;
+        if (flags & F::MountPoint)
+            tree |= F::TreeMount;
+        return tree;
+    }
+
+    // The folder's own reading is over and found ownFlags; without
+    // subfolders its tree is read too. One change of the folder's flags.
+    void Settle(std::uint32_t index, std::uint16_t ownFlags, bool hasChildren)
+    {
+        if (!hasChildren) {
+            Complete(index, ownFlags | SnapshotNode::Settled);
+            return;
+        }
+        const std::uint16_t tree = TreeFlagsOf(ownFlags);
+        OrFlags(index, ownFlags | tree | SnapshotNode::Settled);
+        if (tree != 0 && index != 0)
+            Propagate(snapshot_.At(index).parent, tree);
+    }
+
+    // The folder's whole tree is read (with extra, what it found of itself
+    // when it has no subfolders): its tree flags are final, and the folder
+    // above may be complete in turn.
+    void Complete(std::uint32_t index, std::uint16_t extra)
+    {
+        using F = SnapshotNode;
+        while (true) {
+            SnapshotNode& node = snapshot_.At(index);
+            const std::uint16_t flags = LoadFlags(node) | extra;
+            std::uint16_t up = 0;
+            std::uint16_t own = extra | F::Complete;
+            if (flags & F::NotFolder) {
+                up = F::TreeFiles | F::TreeNonZero;
+            } else if (!(flags & F::Gone)) {
+                own |= TreeFlagsOf(flags);
+                const std::uint16_t tree = flags | own;
+                if ((tree & F::Failed) || !(tree & (F::TreeIncomplete | F::TreeNonZero | F::TreeMount)))
+                    own |= F::Interesting;
+                up = (tree | own) & (F::TreeFiles | F::TreeNonZero | F::TreeIncomplete | F::TreeMount | F::Interesting);
+            }
+            if (index == 0) {
+                OrFlags(index, own);
+                return;
+            }
+            const std::uint32_t parent = node.parent;
+            // What the folder above learns goes there before the count below
+            // lets anyone call it complete.
+            if ((up & F::Interesting) && !(LoadFlags(snapshot_.At(parent)) & F::Interesting))
+                OrFlags(parent, F::Interesting);
+            Propagate(parent, up & kEagerTreeFlags);
+            OrFlags(index, own);
+            if (std::atomic_ref<std::uint32_t>(snapshot_.At(parent).pending).fetch_sub(1, std::memory_order_acq_rel) != 1)
+                return;
+            index = parent;
+            extra = 0;
+        }
+    }
+
     struct Worker {
+        unsigned index = 0;
+        unsigned reads = 0;
+        unsigned slowReads = 0;
         NameArena names;
         std::vector<ChildName> children;
-        std::vector<std::pair<std::uint32_t, int>> errors;
         std::uint64_t progressCount = 0;
         std::vector<std::uint32_t> chain;
     };
@@ -188,6 +341,11 @@ private:
 
     void Work(Worker& worker)
     {
+        {
+            std::unique_lock lock(mutex_);
+            while (!halt_ && worker.index >= active_)
+                grow_.wait(lock);
+        }
         PendingFolder* produced = nullptr;
         bool busy = false;
         while (true) {
@@ -212,11 +370,13 @@ private:
                 if (halt_ || stack_.empty()) {
                     halt_ = true;
                     wake_.notify_all();
+                    grow_.notify_all();
                     return;
                 }
                 if (stop_.load(std::memory_order_relaxed)) {
                     halt_ = stopped_ = true;
                     wake_.notify_all();
+                    grow_.notify_all();
                     return;
                 }
                 PendingFolder* top = stack_.back();
@@ -227,7 +387,33 @@ private:
                 ++busy_;
                 busy = true;
             }
+            const auto start = std::chrono::steady_clock::now();
             produced = ReadChild(worker, task);
+            NoteRead(worker, std::chrono::steady_clock::now() - start);
+        }
+    }
+
+    // A read that took this long waited on the device, not on a processor.
+    static constexpr auto kSlowRead = std::chrono::microseconds(500);
+
+    // Counts reads in runs of 8: a run of which most waited on the device (a
+    // cold cache) lets every reader in at once, one of which a quarter did
+    // lets two more in.
+    void NoteRead(Worker& worker, std::chrono::steady_clock::duration took)
+    {
+        if (took >= kSlowRead)
+            ++worker.slowReads;
+        if (++worker.reads < 8)
+            return;
+        const unsigned slow = worker.slowReads;
+        worker.reads = worker.slowReads = 0;
+        if (slow < 2)
+            return;
+        std::lock_guard lock(mutex_);
+        const auto all = static_cast<unsigned>(workers_.size());
+        if (active_ < all) {
+            active_ = slow >= 5 ? all : std::min(all, active_ + 2);
+            grow_.notify_all();
         }
     }
 
@@ -243,12 +429,14 @@ private:
         Release(task.parent);
 
         if (error != 0) {
+            std::uint16_t found = SnapshotNode::Failed;
             if (error == ENOENT)
-                node.flags |= SnapshotNode::Gone;
+                found = SnapshotNode::Gone;
             else if (error == ELOOP || error == ENOTDIR)
-                node.flags |= SnapshotNode::NotFolder;
+                found = SnapshotNode::NotFolder;
             else
-                Fail(worker, task.node, error);
+                RecordError(task.node, error);
+            Settle(task.node, found, false);
             return nullptr;
         }
         openFolders_.fetch_add(1, std::memory_order_relaxed);
@@ -256,10 +444,11 @@ private:
         // unmounting; the kernel's own file systems are not entered at all.
         FolderIdentity identity;
         if (fs_.Identify(handle, identity) == 0 && identity.mountRoot) {
-            node.flags |= SnapshotNode::MountPoint;
+            OrFlags(task.node, SnapshotNode::MountPoint);
+            Propagate(task.node, SnapshotNode::TreeMount);
             if (identity.pseudoFileSystem) {
-                node.flags |= SnapshotNode::Listed;
                 CloseOwned(handle, true);
+                Settle(task.node, SnapshotNode::Listed, false);
                 return nullptr;
             }
         }
@@ -277,14 +466,14 @@ private:
         SnapshotNode& node = snapshot_.At(index);
         CountProgress(worker, index);
         if (error != 0) {
-            Fail(worker, index, error);
+            RecordError(index, error);
             CloseOwned(handle, ownsHandle);
+            Settle(index, SnapshotNode::Failed, false);
             return nullptr;
         }
-        node.flags |= collector.flags;
         if (worker.children.empty()) {
-            node.flags |= SnapshotNode::Listed;
             CloseOwned(handle, ownsHandle);
+            Settle(index, collector.flags | SnapshotNode::Listed, false);
             return nullptr;
         }
 
@@ -294,19 +483,22 @@ private:
         const auto count = static_cast<std::uint32_t>(worker.children.size());
         std::uint32_t first = 0;
         if (worker.children.size() > 0xFFFFFFFFu || !Reserve(count, first)) {
-            Fail(worker, index, EOVERFLOW);
+            RecordError(index, EOVERFLOW);
             CloseOwned(handle, ownsHandle);
+            Settle(index, collector.flags | SnapshotNode::Failed, false);
             return nullptr;
         }
         for (std::uint32_t i = 0; i < count; ++i) {
             const ChildName& child = worker.children[i];
             snapshot_.At(first + i) = SnapshotNode{child.name, index, 0, 0, child.length,
                                                    child.hidden ? std::uint16_t{SnapshotNode::Hidden}
-                                                                : std::uint16_t{0}};
+                                                                : std::uint16_t{0},
+                                                   0};
         }
         node.firstChild = first;
         node.childCount = count;
-        node.flags |= SnapshotNode::Listed;
+        node.pending = count;
+        Settle(index, collector.flags | SnapshotNode::Listed, true);
 
         // Past the limit, the folder gives up its handle and its children are
         // opened step by step from the root instead.
@@ -357,10 +549,13 @@ private:
         openFolders_.fetch_sub(1, std::memory_order_relaxed);
     }
 
-    void Fail(Worker& worker, std::uint32_t index, int error)
+    // Why a folder failed, for the failure report.
+    void RecordError(std::uint32_t index, int error)
     {
-        snapshot_.At(index).flags |= SnapshotNode::Failed;
-        worker.errors.emplace_back(index, error);
+        {
+            std::lock_guard lock(snapshot_.errorsMutex_);
+            snapshot_.errors_[index] = error;
+        }
     }
 
     bool Reserve(std::uint32_t count, std::uint32_t& first)
@@ -384,13 +579,18 @@ private:
         return true;
     }
 
+    // Counts the folder, and now and then shows it as the one being read:
+    // often enough that every repaint of the window finds a fresh one, also
+    // while a slow disk takes a while over each folder.
     void CountProgress(Worker& worker, std::uint32_t index)
     {
         ScanProgress* progress = settings_.progress;
-        if (!progress || (++worker.progressCount & 255) != 0)
+        if (!progress)
             return;
-        progress->AddFoldersRead(worker.progressCount);
-        worker.progressCount = 0;
+        if ((++worker.progressCount & 63) == 0) {
+            progress->AddFoldersRead(worker.progressCount);
+            worker.progressCount = 0;
+        }
         using namespace std::chrono;
         const auto now = duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
         auto last = lastPathShown_.load(std::memory_order_relaxed);
@@ -416,6 +616,8 @@ private:
 
     std::mutex mutex_;
     std::condition_variable wake_;
+    std::condition_variable grow_;
+    unsigned active_ = 1; // readers that may take folders
     std::vector<PendingFolder*> stack_;
     int busy_ = 0;
     int waiting_ = 0;
@@ -425,21 +627,59 @@ private:
     std::atomic<std::uint64_t> nextIndex_{0};
     std::atomic<std::size_t> openFolders_{0};
     std::atomic<long long> lastPathShown_{0};
+
+    std::vector<std::thread> helpers_;
+    std::atomic<int> readersLeft_{0};
+    std::mutex judgeMutex_;
+    std::condition_variable judgeWake_;
 };
 
 FolderSnapshot::FolderSnapshot(FileSystem& fileSystem, FileSystem::Handle root, const std::atomic<bool>& stop,
                                const Settings& settings)
-    : chunks_(new std::atomic<SnapshotNode*>[kMaxChunks]())
+    : chunks_(new std::atomic<SnapshotNode*>[kMaxChunks]()), settings_(settings)
 {
-    Reader reader(*this, fileSystem, root, stop, settings);
-    reader.Run();
-    Aggregate();
+    reader_ = std::make_unique<Reader>(*this, fileSystem, root, stop, settings_);
+    reader_->Start(/*callerReads=*/!settings_.resultsAsRead);
+    if (!settings_.resultsAsRead)
+        Finish();
 }
 
 FolderSnapshot::~FolderSnapshot()
 {
+    Finish();
     for (std::size_t i = 0; i < kMaxChunks; ++i)
         delete[] chunks_[i].load(std::memory_order_relaxed);
+}
+
+void FolderSnapshot::Finish()
+{
+    if (finished_)
+        return;
+    reader_->Join();
+    reader_.reset();
+    Aggregate();
+    finished_ = true;
+}
+
+std::uint16_t FolderSnapshot::WaitDecided(std::uint32_t index)
+{
+    return Wait(index, false);
+}
+
+std::uint16_t FolderSnapshot::WaitSettled(std::uint32_t index)
+{
+    return Wait(index, true);
+}
+
+std::uint16_t FolderSnapshot::Wait(std::uint32_t index, bool settledIsEnough)
+{
+    if (!finished_) {
+        const std::uint16_t flags = reader_->WaitFor(index, settledIsEnough);
+        if (Reader::Decided(flags, settledIsEnough))
+            return flags;
+        Finish();
+    }
+    return At(index).flags;
 }
 
 SnapshotNode& FolderSnapshot::At(std::uint32_t index) const
@@ -454,8 +694,9 @@ const SnapshotNode& FolderSnapshot::Node(std::uint32_t index) const
 
 int FolderSnapshot::ErrorOf(std::uint32_t index) const
 {
-    auto it = std::lower_bound(errors_.begin(), errors_.end(), std::make_pair(index, 0));
-    return (it != errors_.end() && it->first == index) ? it->second : 0;
+    std::lock_guard lock(errorsMutex_);
+    auto it = errors_.find(index);
+    return it != errors_.end() ? it->second : 0;
 }
 
 // Children always come after their parent, so one backward sweep carries
@@ -465,6 +706,7 @@ void FolderSnapshot::Aggregate()
     using F = SnapshotNode;
     for (std::size_t i = size_; i-- > 0;) {
         SnapshotNode& node = At(static_cast<std::uint32_t>(i));
+        node.flags |= F::Complete; // nothing is read any more
         std::uint16_t up = 0; // what the parent learns of its tree from this node
         if (node.Has(F::NotFolder)) {
             up = F::TreeFiles | F::TreeNonZero;

@@ -5,16 +5,18 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace hm {
 
 class ScanProgress;
 
-// What one folder of a snapshot knows of itself and, after the snapshot is
-// complete, of its whole tree. 24 bytes a folder plus its name.
+// What one folder of a snapshot knows of itself and, once its tree is read, of
+// its whole tree. 32 bytes a folder plus its name.
 struct SnapshotNode {
     enum Flag : std::uint16_t {
         Hidden = 1u << 0,
@@ -30,6 +32,8 @@ struct SnapshotNode {
         Interesting = 1u << 10,   // the tree holds a failure or a folder that may qualify
         MountPoint = 1u << 11,    // another file system (or a bind mount) begins here
         TreeMount = 1u << 12,     // the tree holds a mount point: it can't be removed as a whole
+        Settled = 1u << 13,       // its own reading is over (listed, failed, gone, ...)
+        Complete = 1u << 14,      // ... and that of every folder below it: the tree flags are final
     };
 
     const char* name; // NUL-terminated
@@ -38,6 +42,7 @@ struct SnapshotNode {
     std::uint32_t childCount;
     std::uint16_t nameLength;
     std::uint16_t flags;
+    std::uint32_t pending; // children whose trees are still being read
 
     bool Has(std::uint16_t flag) const { return (flags & flag) != 0; }
     std::string_view Name() const { return {name, nameLength}; }
@@ -46,6 +51,10 @@ struct SnapshotNode {
 // The folders of one tree, read once, in parallel across folders. Node 0 is
 // the root. A parent's index is always below its children's, and children sit
 // side by side in name order, so a pre-order walk needs no sorting.
+//
+// With resultsAsRead, the constructor returns once the root is read and the
+// reading goes on on helper threads; WaitDecided lets the caller walk the tree
+// in pre-order behind them, one folder as soon as its result is known.
 class FolderSnapshot {
 public:
     struct Settings {
@@ -54,6 +63,7 @@ public:
         ScanProgress* progress = nullptr;
         std::string progressPrefix;       // shown before the folder names in the progress path
         char separator = '/';
+        bool resultsAsRead = false;       // read on helper threads while the caller walks behind
     };
 
     // Reads the tree below root, an open folder handle that the snapshot
@@ -65,12 +75,26 @@ public:
     FolderSnapshot(const FolderSnapshot&) = delete;
     FolderSnapshot& operator=(const FolderSnapshot&) = delete;
 
+    // After Finish: the number of folders.
     std::size_t Size() const { return size_; }
+    // While reading goes on, only the name and the children of a Settled node
+    // are fixed; its flags come from WaitDecided.
     const SnapshotNode& Node(std::uint32_t index) const;
     // The error that made a node Failed.
     int ErrorOf(std::uint32_t index) const;
-    // Whether reading ended early because of the stop flag.
+    // After Finish: whether reading ended early because of the stop flag.
     bool Stopped() const { return stopped_; }
+
+    // Blocks until the node's result is known and returns its flags: its tree
+    // is Complete, or it is Settled with a tree that already can't qualify
+    // (its children are then known). index must be the root or a child of a
+    // Settled node. Once reading is over, the flags are final.
+    std::uint16_t WaitDecided(std::uint32_t index);
+    // Blocks until the node's own reading is over (its children are known).
+    std::uint16_t WaitSettled(std::uint32_t index);
+    // Waits for the reading to end and makes every tree flag final.
+    void Finish();
+    bool Finished() const { return finished_; }
 
     static constexpr std::uint32_t kNoParent = 0xFFFFFFFFu;
 
@@ -85,12 +109,17 @@ private:
     static constexpr std::size_t kMaxChunks = std::size_t{1} << (32 - kChunkBits);
 
     SnapshotNode& At(std::uint32_t index) const;
+    std::uint16_t Wait(std::uint32_t index, bool settledIsEnough);
     void Aggregate();
 
     std::unique_ptr<std::atomic<SnapshotNode*>[]> chunks_;
+    Settings settings_;
+    std::unique_ptr<Reader> reader_;
     std::size_t size_ = 0;
     bool stopped_ = false;
-    std::vector<std::pair<std::uint32_t, int>> errors_; // sorted by node
+    bool finished_ = false;
+    mutable std::mutex errorsMutex_;
+    std::unordered_map<std::uint32_t, int> errors_;
     std::vector<std::unique_ptr<char[]>> nameBlocks_;
 };
 

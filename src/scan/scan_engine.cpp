@@ -33,10 +33,11 @@ std::string ResultPrefix(const std::string& root, char separator)
     return root.substr(0, end);
 }
 
-// Hands one snapshot's results and failures to the listener in pre-order.
+// Hands one snapshot's results and failures to the listener in pre-order,
+// each folder as soon as its result is known, while the reading goes on.
 class Judge {
 public:
-    Judge(const FolderSnapshot& snapshot, FileSystem& fileSystem, ScanOptionsSource& options,
+    Judge(FolderSnapshot& snapshot, FileSystem& fileSystem, ScanOptionsSource& options,
           ScanListener& listener, const std::atomic<bool>& StopScan)
         : snapshot_(snapshot), fs_(fileSystem), options_(options), listener_(listener), stop_(StopScan),
           style_(fileSystem.Style()), separator_(Separator(style_))
@@ -50,14 +51,10 @@ public:
     void Run(const std::string& root)
     {
         using F = SnapshotNode;
-        const SnapshotNode& top = snapshot_.Node(0);
-        if (top.Has(F::Failed)) {
+        if (snapshot_.WaitSettled(0) & F::Failed) {
             Fail(root, 0);
             return;
         }
-        // A stop during reading has already cut the snapshot short; what was
-        // read completely still goes out. A stop from here on ends the output.
-        const bool watchStop = !snapshot_.Stopped();
 
         struct Frame {
             std::uint32_t node;
@@ -76,19 +73,23 @@ public:
             }
             const std::uint32_t index = parent.firstChild + frame.next++;
             const SnapshotNode& node = snapshot_.Node(index);
-            if (!node.Has(F::Interesting))
+            const std::uint16_t flags = snapshot_.WaitDecided(index);
+            if ((flags & F::Complete) && !(flags & F::Interesting))
                 continue;
-            if (watchStop && stop_.load(std::memory_order_relaxed))
+            // A stop during reading has already cut the snapshot short; what
+            // was read completely still goes out. A stop after the reading
+            // ends the output.
+            if (snapshot_.Finished() && !snapshot_.Stopped() && stop_.load(std::memory_order_relaxed))
                 return;
             path.resize(frame.pathLength);
             path += separator_;
             path += node.Name();
-            if (node.Has(F::Failed)) {
+            if (flags & F::Failed) {
                 Fail(path, index);
                 continue;
             }
-            if (!node.Has(F::TreeIncomplete | F::TreeNonZero | F::TreeMount))
-                JudgeFolder(node, path);
+            if (!(flags & (F::TreeIncomplete | F::TreeNonZero | F::TreeMount)))
+                JudgeFolder(node, flags, path);
             if (node.childCount > 0)
                 frames.push_back({index, 0, path.size()}); // invalidates frame
         }
@@ -97,16 +98,16 @@ public:
 private:
     // The folder's tree is complete and holds nothing but zero-byte files, if
     // anything: whether it is reported now depends on the options in force.
-    void JudgeFolder(const SnapshotNode& node, const std::string& path)
+    void JudgeFolder(const SnapshotNode& node, std::uint16_t flags, const std::string& path)
     {
         const ScanOptions& options = options_.Current();
-        if (node.Has(SnapshotNode::TreeFiles) && !options.zeroByteFilesCountAsEmpty)
+        if ((flags & SnapshotNode::TreeFiles) && !options.zeroByteFilesCountAsEmpty)
             return;
         if (options.skipSystemFolders && IsSystemFolder(path, style_, windowsFolder_, systemFolder_))
             return;
         if (IsIgnoredFolderName(node.Name(), options.ignored))
             return;
-        if (options.ignoreHiddenFolders && node.Has(SnapshotNode::Hidden) && !node.Has(SnapshotNode::DirectFiles))
+        if (options.ignoreHiddenFolders && (flags & SnapshotNode::Hidden) && !(flags & SnapshotNode::DirectFiles))
             return;
         listener_.FolderFound(path);
     }
@@ -116,7 +117,7 @@ private:
         listener_.ScanFailed(ScanFailure{path, kStepListFolder, fs_.DescribeError(snapshot_.ErrorOf(index))});
     }
 
-    const FolderSnapshot& snapshot_;
+    FolderSnapshot& snapshot_;
     FileSystem& fs_;
     ScanOptionsSource& options_;
     ScanListener& listener_;
@@ -131,7 +132,7 @@ private:
 
 ScanEngine::ScanEngine(FileSystem& fileSystem, ScanOptionsSource& options, unsigned threads)
     : fileSystem_(fileSystem), options_(options),
-      threads_(threads != 0 ? threads : std::max(1u, std::thread::hardware_concurrency()))
+      threads_(threads != 0 ? threads : kDefaultReaders)
 {
 }
 
@@ -161,7 +162,8 @@ void ScanEngine::SearchEmptyFoldersinFolder(const std::string& root, ScanListene
     settings.progress = progress;
     settings.separator = Separator(fileSystem_.Style());
     settings.progressPrefix = ResultPrefix(canonical, settings.separator);
-    const FolderSnapshot snapshot(fileSystem_, handle, StopScan, settings);
+    settings.resultsAsRead = resultsAsRead_;
+    FolderSnapshot snapshot(fileSystem_, handle, StopScan, settings);
     Judge(snapshot, fileSystem_, options_, listener, StopScan).Run(canonical);
 }
 

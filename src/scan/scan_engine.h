@@ -43,7 +43,12 @@ private:
 // read is a failure, and neither it nor any folder above it is in the result.
 class ScanEngine {
 public:
-    // threads = 0 picks the number of processors.
+    // Reading waits on the device far more than on the processor: on a cold
+    // disk more reads in flight pay even on two cores, and on a warm one 16
+    // readers cost what 2 do. So the readers are chosen for the device.
+    static constexpr unsigned kDefaultReaders = 16;
+
+    // threads: how many threads read; 0 picks kDefaultReaders.
     ScanEngine(FileSystem& fileSystem, ScanOptionsSource& options, unsigned threads = 0);
 
     // Walks one root and hands its results and failures to the listener. The
@@ -61,11 +66,16 @@ public:
     // read (beyond that, folders are reopened from the root).
     void SetOpenFolderLimit(std::size_t limit) { openFolderLimit_ = limit; }
 
+    // Whether results go out as soon as they are decided, while the tree is
+    // still being read (the default), or only once a root's whole tree is read.
+    void SetResultsAsRead(bool asRead) { resultsAsRead_ = asRead; }
+
 private:
     FileSystem& fileSystem_;
     ScanOptionsSource& options_;
     unsigned threads_;
     std::size_t openFolderLimit_ = 128;
+    bool resultsAsRead_ = true;
 };
 
 } // namespace hm

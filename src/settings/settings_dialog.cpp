@@ -174,6 +174,7 @@ void Form2::Form_Load()
     loadedShown_ = ShownText();
 
     LoadHandCursor(this, programFolder_);
+    ClickOnEnter(this);
 }
 
 void Form2::Combo1_Click(int position)

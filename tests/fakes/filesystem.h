@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -150,6 +152,52 @@ private:
     std::map<EntryType, EntryType> disguise_;
     std::atomic<std::size_t> listings_{0};
     std::atomic<std::size_t> inspections_{0};
+};
+
+// Holds the listing of one chosen folder until the test lets it go, so a test
+// can look at a scan while the rest of its walk waits. Hook it in with
+// fs.beforeListing = gate.Hook().
+class ListingGate {
+public:
+    explicit ListingGate(std::string path) : path_(std::move(path)) {}
+    ~ListingGate() { Release(); }
+
+    std::function<void(const std::string&)> Hook()
+    {
+        return [this](const std::string& path) {
+            if (path != path_)
+                return;
+            std::unique_lock lock(mutex_);
+            held_ = true;
+            changed_.notify_all();
+            changed_.wait(lock, [this] { return released_; });
+        };
+    }
+
+    // False when the folder was not reached in time.
+    bool WaitUntilHeld(std::chrono::milliseconds limit = std::chrono::seconds(20))
+    {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, limit, [this] { return held_; });
+    }
+    bool Held() const
+    {
+        std::lock_guard lock(mutex_);
+        return held_ && !released_;
+    }
+    void Release()
+    {
+        std::lock_guard lock(mutex_);
+        released_ = true;
+        changed_.notify_all();
+    }
+
+private:
+    std::string path_;
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    bool held_ = false;
+    bool released_ = false;
 };
 
 } // namespace hm::fakes

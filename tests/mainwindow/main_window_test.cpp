@@ -1,6 +1,7 @@
 #include "mainwindow/main_window.h"
 
 #include "fakes/fake_services.h"
+#include "platform/message_box.h"
 #include "platform/qt_list_model.h"
 #include "presentation/window_helpers.h"
 
@@ -9,13 +10,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QTreeView>
+#include <QTableView>
 
 #include <memory>
 
@@ -87,6 +89,9 @@ private slots:
     void countsBeyondSixteenBits();
     void pointerFeedbackNeverReplacesTheHourglass();
     void otherButtonsReachTheirCommands();
+    void enterOnAFocusedButtonClicksIt();
+    void longPathsAreElidedInTheMiddle();
+    void messageBoxesAreWideEnoughForTheirTitle();
 };
 
 void MainWindowTest::initTestCase()
@@ -149,7 +154,7 @@ void MainWindowTest::layoutMatchesTheDesign()
         QCOMPARE(b->text(), caption);
         QCOMPARE(f.window->button(name.mid(10).toInt()), b);
     } else {
-        QVERIFY(qobject_cast<QTreeView*>(control));
+        QVERIFY(qobject_cast<QTableView*>(control));
     }
 }
 
@@ -175,7 +180,7 @@ void MainWindowTest::tabOrderFollowsTheDesign()
 void MainWindowTest::fontsOfListsAndButtons()
 {
     Fixture f;
-    for (QTreeView* list : {f.window->listView1(), f.window->listView2()}) {
+    for (QTableView* list : {f.window->listView1(), f.window->listView2()}) {
         QCOMPARE(list->font().family(), QStringLiteral("Arial"));
         QCOMPARE(list->font().pointSizeF(), 9.0);
         QVERIFY(list->font().bold());
@@ -191,8 +196,8 @@ void MainWindowTest::fontsOfListsAndButtons()
 void MainWindowTest::noColumnBeforeStartUp()
 {
     Fixture f;
-    QVERIFY(f.window->listView1()->isHeaderHidden());
-    QVERIFY(f.window->listView2()->isHeaderHidden());
+    QVERIFY(f.window->listView1()->horizontalHeader()->isHidden());
+    QVERIFY(f.window->listView2()->horizontalHeader()->isHidden());
     QCOMPARE(f.window->rootsModel().HeaderText(), QString());
     QVERIFY(!QFileInfo::exists(f.Sample(1)));
 }
@@ -204,8 +209,8 @@ void MainWindowTest::startUpSetsCaptionAndColumns()
     Form1& w = *f.window;
     QCOMPARE(w.windowTitle(), QStringLiteral("Hollowmere"));
     QVERIFY(!w.windowIcon().isNull());
-    QVERIFY(!w.listView1()->isHeaderHidden());
-    QVERIFY(!w.listView2()->isHeaderHidden());
+    QVERIFY(!w.listView1()->horizontalHeader()->isHidden());
+    QVERIFY(!w.listView2()->horizontalHeader()->isHidden());
     QCOMPARE(w.listView1()->model()->headerData(0, Qt::Horizontal).toString(),
              QStringLiteral("Folders To Scan For Empty Folders"));
     QCOMPARE(w.listView2()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Empty Folders"));
@@ -393,7 +398,7 @@ void MainWindowTest::deleteKeyRemovesTheSelectedEntry()
     Fixture f;
     for (const char* t : {"/a/", "/b/", "/c/"})
         f.window->roots().Add(t);
-    QTreeView* list = f.window->listView1();
+    QTableView* list = f.window->listView1();
     list->selectionModel()->select(list->model()->index(1, 0), QItemSelectionModel::ClearAndSelect);
 
     // Another key passes through and removes nothing.
@@ -408,7 +413,7 @@ void MainWindowTest::deleteKeyRemovesTheSelectedEntry()
 void MainWindowTest::deleteKeyWithoutSelectionDoesNothing()
 {
     Fixture f;
-    QTreeView* list = f.window->listView1();
+    QTableView* list = f.window->listView1();
     QTest::keyClick(list, Qt::Key_Delete); // empty list
     f.window->roots().Add("/a/");
     f.window->roots().Add("/b/");
@@ -560,6 +565,65 @@ void MainWindowTest::otherButtonsReachTheirCommands()
     closer.start(10);
     w.button(8)->click();
     QVERIFY(dialogSeen);
+}
+
+void MainWindowTest::enterOnAFocusedButtonClicksIt()
+{
+    Fixture f;
+    f.window->Form_Load();
+    f.window->show();
+    f.window->results().Add("/a", false);
+    f.window->results().Add("/b", false);
+    f.window->activateWindow();
+    f.window->button(2)->setFocus();
+    QTest::keyClick(f.window->button(2), Qt::Key_Return); // Check All
+    QTRY_VERIFY(f.window->results().Checked(1) && f.window->results().Checked(2));
+    f.window->button(3)->setFocus();
+    QTest::keyClick(f.window->button(3), Qt::Key_Enter, Qt::KeypadModifier); // Uncheck All
+    QTRY_VERIFY(!f.window->results().Checked(1) && !f.window->results().Checked(2));
+}
+
+void MainWindowTest::longPathsAreElidedInTheMiddle()
+{
+    Fixture f;
+    f.window->Form_Load();
+    f.window->show();
+    std::string path = "/home/ann";
+    for (int i = 0; i < 12; ++i)
+        path += "/A folder quite deep";
+    path += "/This one is empty 1";
+    f.window->results().Add(path, true);
+    for (QTableView* list : {f.window->listView1(), f.window->listView2()}) {
+        QCOMPARE(list->textElideMode(), Qt::ElideMiddle);
+        QVERIFY(list->fontMetrics().horizontalAdvance(QString::fromStdString(path)) > list->columnWidth(0));
+    }
+    // As the result list draws it in its column: the start and the folder's
+    // own name stay in view; the tooltip keeps the whole path.
+    QTableView* list = f.window->listView2();
+    const QString shown = list->fontMetrics().elidedText(QString::fromStdString(path), list->textElideMode(),
+                                                          list->columnWidth(0) - 30);
+    QVERIFY2(shown.startsWith(QStringLiteral("/home/ann/")), qPrintable(shown));
+    QVERIFY2(shown.endsWith(QStringLiteral("/This one is empty 1")), qPrintable(shown));
+    QVERIFY(shown.contains(QChar(0x2026)));
+    QCOMPARE(list->model()->index(0, 0).data(Qt::ToolTipRole).toString(), QString::fromStdString(path));
+}
+
+void MainWindowTest::messageBoxesAreWideEnoughForTheirTitle()
+{
+    hm::QtMessageService service;
+    int width = 0;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box != nullptr);
+        width = box->width();
+        box->button(QMessageBox::Ok)->click();
+    });
+    service.Inform(nullptr, QStringLiteral("Hollowmere"), QStringLiteral("Done."));
+    QFont titleFont = QApplication::font("QMdiSubWindowTitleBar");
+    titleFont.setBold(true);
+    // The title, and room for the title bar's buttons beside it.
+    QVERIFY2(width >= QFontMetrics(titleFont).horizontalAdvance(QStringLiteral("Hollowmere")) + 120,
+             qPrintable(QString::number(width)));
 }
 
 QTEST_MAIN(MainWindowTest)

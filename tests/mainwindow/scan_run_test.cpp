@@ -8,13 +8,16 @@
 #include "settings/options.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QTreeView>
+#include <QHeaderView>
+#include <QTableView>
 
 #include <algorithm>
 #include <cerrno>
@@ -114,6 +117,8 @@ private slots:
     void resultsAreFullCleanPathsWhateverTheRootsLookLike();
     void optionsComeFromTheSettingsStore();
     void closingTheWindowEndsTheRunSilently();
+    void runGoesOnBehindAModalDialog();
+    void resultsShowWhileTheWalkIsHeld();
 };
 
 void ScanRunTest::findsEmptyFoldersOfEveryRootChecked()
@@ -219,7 +224,7 @@ void ScanRunTest::headerAndCommandsWhileARootIsWalked()
                                 f.window->resultsModel().rowCount() == 1;
         for (int n = 1; n <= 12; ++n)
             (f.window->button(n)->isEnabled() ? enabled : disabled) << n;
-        QTreeView* list = f.window->listView1();
+        QTableView* list = f.window->listView1();
         list->selectionModel()->select(list->model()->index(0, 0), QItemSelectionModel::ClearAndSelect);
         QTest::keyClick(list, Qt::Key_Delete);
         deleteIgnored = f.window->roots().Count() == 1;
@@ -519,6 +524,106 @@ void ScanRunTest::closingTheWindowEndsTheRunSilently()
     QVERIFY(hm::StopScan.load());
     QVERIFY(!f.window->ScanRunning());
     QApplication::setQuitOnLastWindowClosed(true);
+}
+
+void ScanRunTest::runGoesOnBehindAModalDialog()
+{
+    Fixture f;
+    f.window->show();
+    std::vector<std::string> walked;
+    std::mutex walkedMutex;
+    std::atomic<bool> dialogOpen{false};
+    f.window->SetWalk([&](const std::string& root, hm::ScanListener& listener, const std::atomic<bool>&,
+                          hm::ScanProgress&) {
+        {
+            std::lock_guard lock(walkedMutex);
+            walked.push_back(root);
+        }
+        // The first root ends only once the dialog is up.
+        if (root == "/one/")
+            WaitFor([&] { return dialogOpen.load(); });
+        // A root that can't be opened is reported once the dialog has closed.
+        if (root == "/missing/")
+            listener.ScanFailed({"/missing", hm::kStepOpenRoot, "No such file or directory"});
+        else
+            listener.FolderFound(root + "x");
+    });
+    for (const char* r : {"/one/", "/missing/", "/two/", "/three/"})
+        f.window->roots().Add(r);
+
+    std::size_t walkedBehindDialog = 0;
+    std::size_t shownBehindDialog = 0;
+    std::size_t boxesBehindDialog = 99;
+    bool opened = false;
+    Poll poll([&] {
+        if (opened || !f.window->ScanRunning())
+            return;
+        opened = true;
+        QDialog dialog(f.window.get());
+        dialog.setModal(true);
+        QTimer watch;
+        QElapsedTimer clock;
+        clock.start();
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            dialogOpen = true;
+            std::lock_guard lock(walkedMutex);
+            // Held no longer than a broken run would need to show it.
+            if ((walked.size() == 4 && f.window->results().Count() == 3) || clock.elapsed() > 10000) {
+                walkedBehindDialog = walked.size();
+                shownBehindDialog = f.window->results().Count();
+                boxesBehindDialog = f.fakes.messages.messages.size();
+                dialog.accept();
+            }
+        });
+        watch.start(5);
+        dialog.exec();
+    });
+
+    f.window->button(4)->click();
+
+    QVERIFY(opened);
+    QCOMPARE(walkedBehindDialog, std::size_t(4));
+    QCOMPARE(shownBehindDialog, std::size_t(3));
+    QCOMPARE(boxesBehindDialog, std::size_t(0));
+    QCOMPARE(f.Results(), (std::set<std::string>{"/one/x", "/two/x", "/three/x"}));
+    QCOMPARE(f.fakes.messages.messages.size(), std::size_t(2));
+    QVERIFY(f.fakes.messages.messages.at(0).text.contains(QStringLiteral("/missing")));
+    QCOMPARE(f.fakes.messages.messages.at(1).text, QStringLiteral("Done."));
+}
+
+void ScanRunTest::resultsShowWhileTheWalkIsHeld()
+{
+    hm::fakes::TracingFileSystem fileSystem;
+    Fixture f(&fileSystem);
+    f.MakeFolders({"root/a/b", "root/m/n", "root/z/y"});
+    f.data.File("root/m/file", "x");
+    hm::fakes::ListingGate gate(f.Path("root/z"));
+    fileSystem.beforeListing = gate.Hook();
+    f.window->roots().Add(f.Path("root/"));
+
+    std::vector<std::string> shownWhileHeld;
+    bool held = false;
+    Poll poll([&] {
+        if (held || !gate.Held() || f.window->results().Count() < 3)
+            return;
+        held = true;
+        for (const auto& item : f.window->results().Items())
+            shownWhileHeld.push_back(item.text);
+        gate.Release();
+    });
+    // A broken run would wait for the gate for ever.
+    QTimer::singleShot(15000, [&] { gate.Release(); });
+
+    f.window->button(4)->click();
+
+    QVERIFY(held);
+    QCOMPARE(shownWhileHeld, (std::vector<std::string>{f.Path("root/a"), f.Path("root/a/b"), f.Path("root/m/n")}));
+    const auto items = f.window->results().Items();
+    std::vector<std::string> all;
+    for (const auto& item : items)
+        all.push_back(item.text);
+    QCOMPARE(all, (std::vector<std::string>{f.Path("root/a"), f.Path("root/a/b"), f.Path("root/m/n"),
+                                            f.Path("root/z"), f.Path("root/z/y")}));
 }
 
 QTEST_MAIN(ScanRunTest)

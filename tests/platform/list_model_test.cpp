@@ -104,4 +104,26 @@ TEST(ListModel, RemovesManyIndexesAtOnceKeepingTheRest)
     EXPECT_EQ(observer.events, (std::vector<std::string>{"remove 1-1", "removed"}));
 }
 
+TEST(ListModel, BatchesKeepEveryTextExactly)
+{
+    hm::ListModel list;
+    hm::ListModel::Batch batch;
+    const std::string huge(3 << 20, 'x'); // larger than a block of texts
+    const std::string withNul("a\0b", 3);
+    for (const std::string& text : {std::string("/one"), std::string(), withNul, huge, std::string("/last")})
+        batch.Add(text);
+    list.Add("/first", false);
+    list.Append(batch, true);
+    EXPECT_EQ(Texts(list), (std::vector<std::string>{"/first", "/one", "", withNul, huge, "/last"}));
+    EXPECT_FALSE(list.Checked(1));
+    for (std::size_t i = 2; i <= list.Count(); ++i)
+        EXPECT_TRUE(list.Checked(i));
+
+    list.RemoveIndexes({0, 2});
+    EXPECT_EQ(Texts(list), (std::vector<std::string>{"/one", withNul, huge, "/last"}));
+    list.Clear();
+    list.Add("/again", true);
+    EXPECT_EQ(Texts(list), std::vector<std::string>{"/again"});
+}
+
 } // namespace

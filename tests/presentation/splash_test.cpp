@@ -3,6 +3,7 @@
 #include "settings/memory_settings_store.h"
 #include "settings/options.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QImage>
@@ -123,6 +124,31 @@ private slots:
         QVERIFY(!splash.isNull());  // hidden, not closed
         QVERIFY(splash->isHidden());
         QVERIFY(!settings.Stored(keys::ShowAgain).has_value());
+    }
+
+    void hideCheckReadableUnderADarkTheme()
+    {
+        const QPalette saved = QApplication::palette();
+        QPalette dark(QColor(0x35, 0x35, 0x35));
+        dark.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
+        dark.setColor(QPalette::WindowText, QColor(0xdd, 0xdd, 0xdd));
+        dark.setColor(QPalette::Text, QColor(0xdd, 0xdd, 0xdd));
+        dark.setColor(QPalette::ButtonText, QColor(0xdd, 0xdd, 0xdd));
+        QApplication::setPalette(dark);
+        ProgramFolder folder;
+        WritePicture(folder.Splash(QStringLiteral("splash.png")), QSize(400, 300), Qt::darkCyan);
+        MemorySettingsStore settings;
+        QColor text;
+        QColor back;
+        WhileShown([&](QWidget* splash) {
+            const auto* check = splash->findChild<QCheckBox*>(QStringLiteral("Check1"));
+            text = check->palette().color(check->foregroundRole());
+            back = check->palette().color(check->backgroundRole());
+        });
+        SplashShow(settings, folder.dir.path(), kShort);
+        QApplication::setPalette(saved);
+        QCOMPARE(back, QColor(Qt::white));
+        QVERIFY2(text.lightness() < 80, qPrintable(text.name()));
     }
 
     void notShownWhenTurnedOff()

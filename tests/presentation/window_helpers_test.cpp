@@ -2,6 +2,7 @@
 
 #include "presentation/app_icon.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -119,6 +120,20 @@ private slots:
         QCOMPARE(window.frameGeometry().topLeft(),
                  screen.topLeft() + QPoint((screen.width() - 200) / 2, (screen.height() - 100) / 2));
         CenterForm(nullptr);
+    }
+
+    void centredByTheOuterSizeOnceTheFrameIsKnown()
+    {
+        // Centred before it is shown, as at start-up: the frame comes later.
+        QWidget window;
+        window.setFixedSize(200, 100);
+        CenterForm(&window);
+        window.show();
+        QTRY_VERIFY(window.frameGeometry().size() != window.geometry().size());
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        const QRect outer = window.frameGeometry();
+        QTRY_COMPARE(window.frameGeometry().topLeft(),
+                     screen.topLeft() + CenteredPosition(screen.size(), outer.size()));
     }
 
     void buttonFaceGoesToFramesLabelsAndChoicesOnly()
@@ -323,6 +338,50 @@ private slots:
         SetPointer(&s.window, PointerState::Arrow);
         MoveOver(s.button, Middle(s.button));
         QCOMPARE(Pointer(&s.window), PointerState::Custom);
+    }
+
+    void enterOnAFocusedButtonClicksIt()
+    {
+        SampleWindow w;
+        ClickOnEnter(&w.window);
+        int clicks = 0;
+        QObject::connect(w.button, &QPushButton::clicked, [&] { ++clicks; });
+        w.window.activateWindow();
+        w.button->setFocus();
+        QTest::keyClick(w.button, Qt::Key_Return);
+        QTRY_COMPARE(clicks, 1);
+        QTest::keyClick(w.button, Qt::Key_Enter, Qt::KeypadModifier);
+        QTRY_COMPARE(clicks, 2);
+        QTest::keyClick(w.button, Qt::Key_Space);
+        QTRY_COMPARE(clicks, 3);
+        // Not with Ctrl or Shift, and never on a greyed-out button.
+        QTest::keyClick(w.button, Qt::Key_Return, Qt::ControlModifier);
+        w.button->setEnabled(false);
+        QTest::keyClick(w.button, Qt::Key_Return);
+        QTest::qWait(300);
+        QCOMPARE(clicks, 3);
+    }
+
+    void paletteStaysLightUnderADarkTheme()
+    {
+        const QPalette saved = QApplication::palette();
+        QPalette dark(QColor(0x35, 0x35, 0x35));
+        dark.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
+        dark.setColor(QPalette::WindowText, QColor(0xdd, 0xdd, 0xdd));
+        dark.setColor(QPalette::Base, QColor(0x20, 0x20, 0x20));
+        dark.setColor(QPalette::Text, QColor(0xdd, 0xdd, 0xdd));
+        QApplication::setPalette(dark);
+        QVERIFY(IsDarkPalette(QApplication::palette()));
+        QVERIFY(KeepPaletteLight());
+        const QPalette now = QApplication::palette();
+        QApplication::setPalette(saved);
+        QVERIFY(!IsDarkPalette(now));
+        QVERIFY(now.color(QPalette::WindowText).lightness() < 80);
+        QVERIFY(now.color(QPalette::Text).lightness() < 80);
+        QVERIFY(now.color(QPalette::Base).lightness() > 200);
+        // A light palette is the user's and stays.
+        QVERIFY(!KeepPaletteLight());
+        QCOMPARE(QApplication::palette(), saved);
     }
 };
 

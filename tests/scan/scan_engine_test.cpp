@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <random>
+#include <thread>
 
 namespace hm {
 namespace {
@@ -647,11 +648,189 @@ TEST(ScanEngineTest, StopFromTheListenerEndsTheOutput)
     tree.Folder("c");
     ScanOptionsSource source(Options());
     ScanEngine engine(NativeFileSystem(), source, 2);
+    // Once the whole tree is read, a stop ends the output at once. (While it
+    // is still read, what was read completely still goes out: see below.)
+    engine.SetResultsAsRead(false);
     std::atomic<bool> stop{false};
     Recorder recorder;
     recorder.onFound = [&](const std::string&) { stop = true; };
     engine.ScanRoots({tree.Root(), tree.Root()}, recorder, stop);
     EXPECT_THAT(recorder.found, ElementsAre(tree.Path("a")));
+}
+
+// Records under a lock, for a test that looks while the scan runs.
+class SharedRecorder : public ScanListener {
+public:
+    void FolderFound(const std::string& path) override
+    {
+        std::lock_guard lock(mutex_);
+        found_.push_back(path);
+    }
+    void ScanFailed(const ScanFailure& failure) override
+    {
+        std::lock_guard lock(mutex_);
+        failures_.push_back(failure.path + " " + std::to_string(failure.step));
+    }
+    std::vector<std::string> Found() const
+    {
+        std::lock_guard lock(mutex_);
+        return found_;
+    }
+    std::vector<std::string> Failures() const
+    {
+        std::lock_guard lock(mutex_);
+        return failures_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::string> found_;
+    std::vector<std::string> failures_;
+};
+
+bool WaitFor(const std::function<bool()>& condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+TEST(ScanEngineTest, ResultsGoOutWhileTheRestIsStillRead)
+{
+    TempTree tree;
+    tree.Folder("a/b");
+    tree.Folder("m/n");
+    tree.File("m/file", "x");
+    tree.Folder("z/y");
+    for (unsigned threads : {1u, 2u, 16u}) {
+        fakes::TracingFileSystem fs;
+        fakes::ListingGate gate(tree.Path("z"));
+        fs.beforeListing = gate.Hook();
+        ScanOptionsSource source(Options());
+        ScanEngine engine(fs, source, threads);
+        SharedRecorder recorder;
+        const std::atomic<bool> stop{false};
+        std::thread scan([&] { engine.SearchEmptyFoldersinFolder(tree.Root(), recorder, stop); });
+
+        EXPECT_TRUE(gate.WaitUntilHeld());
+        // Everything before z in result order is decided while z is held.
+        EXPECT_TRUE(WaitFor([&] { return recorder.Found().size() == 3; })) << threads << " threads";
+        const std::vector<std::string> early = recorder.Found();
+        const bool stillHeld = gate.Held();
+        gate.Release();
+        scan.join();
+        EXPECT_THAT(early, ElementsAre(tree.Path("a"), tree.Path("a/b"), tree.Path("m/n")));
+        EXPECT_TRUE(stillHeld);
+        EXPECT_THAT(recorder.Found(), ElementsAre(tree.Path("a"), tree.Path("a/b"), tree.Path("m/n"),
+                                                  tree.Path("z"), tree.Path("z/y")));
+    }
+}
+
+// What a scan hands out as it reads, against the same scan handing out its
+// results only once the whole tree is read.
+struct BothWays {
+    std::vector<std::string> asRead, found;
+    std::vector<std::string> asReadFailures, failures;
+};
+
+BothWays ScanBothWays(const TempTree& tree, const ScanOptions& options, unsigned threads,
+                      const std::function<void(fakes::TracingFileSystem&)>& prepare,
+                      const std::function<void(fakes::ListingGate&, std::atomic<bool>&)>& during = {},
+                      const std::string& held = {})
+{
+    BothWays both;
+    for (bool asRead : {true, false}) {
+        fakes::TracingFileSystem fs;
+        prepare(fs);
+        fakes::ListingGate gate(held);
+        if (!held.empty())
+            fs.beforeListing = gate.Hook();
+        ScanOptionsSource source(options);
+        ScanEngine engine(fs, source, threads);
+        engine.SetResultsAsRead(asRead);
+        SharedRecorder recorder;
+        std::atomic<bool> stop{false};
+        std::thread scan([&] { engine.SearchEmptyFoldersinFolder(tree.Root(), recorder, stop); });
+        if (during)
+            during(gate, stop);
+        gate.Release();
+        scan.join();
+        (asRead ? both.asRead : both.found) = recorder.Found();
+        (asRead ? both.asReadFailures : both.failures) = recorder.Failures();
+    }
+    return both;
+}
+
+TEST(ScanEngineTest, ResultsAsReadEqualTheResultOfTheWholeRead)
+{
+    TempTree tree;
+    std::mt19937 random(777);
+    std::vector<std::string> folders{""};
+    std::vector<std::string> unreadable;
+    for (int i = 0; i < 500; ++i) {
+        const std::string parent = folders[random() % folders.size()];
+        const std::string name = std::string(1, "aB.cD"[random() % 5]) + std::to_string(random() % 40);
+        const std::string path = parent.empty() ? name : parent + "/" + name;
+        if (std::filesystem::exists(tree.Path(path)))
+            continue;
+        switch (random() % 8) {
+        case 0: tree.EmptyFile(path); break;
+        case 1: tree.File(path, "x"); break;
+        default:
+            tree.Folder(path);
+            folders.push_back(path);
+            if (random() % 25 == 0)
+                unreadable.push_back(tree.Path(path));
+        }
+    }
+    ASSERT_FALSE(unreadable.empty());
+    auto prepare = [&](fakes::TracingFileSystem& fs) {
+        for (const std::string& path : unreadable)
+            fs.FailListing(path, EACCES);
+    };
+    for (const ScanOptions& options : {Options(), Options(false, true, true, {"a1", "b2"})}) {
+        for (unsigned threads : {1u, 3u, 16u}) {
+            const BothWays both = ScanBothWays(tree, options, threads, prepare);
+            EXPECT_GT(both.found.size(), 10u);
+            EXPECT_EQ(both.asRead, both.found) << threads << " threads";
+            EXPECT_EQ(both.asReadFailures, both.failures) << threads << " threads";
+            EXPECT_GE(both.failures.size(), 3u); // those not below another unreadable folder
+        }
+    }
+}
+
+TEST(ScanEngineTest, StopWhileReadingGivesWhatTheWholeReadWouldGive)
+{
+    TempTree tree;
+    for (int i = 0; i < 10; ++i) {
+        const std::string top = Numbered("t", i);
+        tree.Folder(top + "/a/b");
+        tree.Folder(top + "/c");
+        if (i % 3 == 0)
+            tree.File(top + "/c/file");
+    }
+    const std::vector<std::string> full = Scan(tree).found;
+    // One reader makes the point of the stop the same both ways.
+    const BothWays both = ScanBothWays(
+        tree, Options(), 1, [](fakes::TracingFileSystem&) {},
+        [](fakes::ListingGate& gate, std::atomic<bool>& stop) {
+            EXPECT_TRUE(gate.WaitUntilHeld());
+            stop = true;
+        },
+        tree.Path("t5/a"));
+    EXPECT_EQ(both.asRead, both.found);
+    EXPECT_EQ(both.asReadFailures, both.failures);
+    // Everything of t0 to t4, nothing after.
+    std::vector<std::string> beforeTheStop;
+    for (const std::string& path : full)
+        if (path[1] < '5')
+            beforeTheStop.push_back(tree.Path(path));
+    EXPECT_EQ(both.found, beforeTheStop);
+    EXPECT_LT(beforeTheStop.size(), full.size());
 }
 
 // A random tree scanned with one thread, several threads and a tight limit on

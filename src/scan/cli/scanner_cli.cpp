@@ -69,15 +69,18 @@ void WriteAll(std::FILE* stream, std::string_view text)
 }
 
 // Collects the results in a large buffer and hands it to the stream in big
-// pieces: printing 100,000 paths must not cost a call per path.
+// pieces: printing 100,000 paths must not cost a call per path. The first
+// result goes out at once, and what waits in the buffer reaches the stream
+// within 100 ms, so a pipe sees results while the walk goes on.
 class PrintingListener final : public ScanListener {
 public:
     PrintingListener(const ScannerIo& io, char terminator, std::mutex& errLock, std::atomic<bool>& lineShown)
         : io_(io), terminator_(terminator), errLock_(errLock), lineShown_(lineShown)
     {
         buffer_.reserve(kFlushAt + 4096);
+        flusher_ = std::thread([this] { FlushNowAndThen(); });
     }
-    ~PrintingListener() override { Flush(); }
+    ~PrintingListener() override { Finish(); }
 
     void FolderFound(const std::string& path) override
     {
@@ -90,10 +93,16 @@ public:
 
     void Print(std::string_view path)
     {
+        std::lock_guard lock(mutex_);
+        const bool wasEmpty = buffer_.empty();
         buffer_ += path;
         buffer_ += terminator_;
-        if (buffer_.size() >= kFlushAt)
-            Flush();
+        // While results keep coming, the scan's own thread sends them on;
+        // the flushing thread only covers the pauses.
+        if (buffer_.size() >= kFlushAt || Clock::now() - lastFlush_ >= kMostWait)
+            FlushLocked();
+        else if (wasEmpty)
+            waiting_.notify_one();
     }
 
     // Keeps what is found instead of printing it, for a removal after the scan.
@@ -121,13 +130,19 @@ public:
         std::fflush(io_.err);
     }
 
-    void Flush()
+    // Ends the flushing thread and writes out what is left.
+    void Finish()
     {
-        if (buffer_.empty())
-            return;
-        if (std::fwrite(buffer_.data(), 1, buffer_.size(), io_.out) != buffer_.size())
-            writeFailed_ = true;
-        buffer_.clear();
+        {
+            std::lock_guard lock(mutex_);
+            if (finished_)
+                return;
+            finished_ = true;
+        }
+        waiting_.notify_one();
+        flusher_.join();
+        std::lock_guard lock(mutex_);
+        FlushLocked();
     }
 
     std::size_t Failures() const { return failures_; }
@@ -135,11 +150,41 @@ public:
 
 private:
     static constexpr std::size_t kFlushAt = 1 << 20;
+    static constexpr auto kMostWait = std::chrono::milliseconds(100);
+    using Clock = std::chrono::steady_clock;
+
+    void FlushLocked()
+    {
+        lastFlush_ = Clock::now();
+        if (buffer_.empty())
+            return;
+        if (std::fwrite(buffer_.data(), 1, buffer_.size(), io_.out) != buffer_.size() || std::fflush(io_.out) != 0)
+            writeFailed_ = true;
+        buffer_.clear();
+    }
+
+    // Whatever has waited in the buffer for kMostWait goes out.
+    void FlushNowAndThen()
+    {
+        std::unique_lock lock(mutex_);
+        while (!finished_) {
+            waiting_.wait(lock, [this] { return finished_ || !buffer_.empty(); });
+            if (finished_)
+                return;
+            if (!waiting_.wait_until(lock, lastFlush_ + kMostWait, [this] { return finished_; }))
+                FlushLocked();
+        }
+    }
 
     const ScannerIo& io_;
     char terminator_;
     std::mutex& errLock_;
     std::atomic<bool>& lineShown_;
+    std::mutex mutex_;
+    std::condition_variable waiting_;
+    std::thread flusher_;
+    bool finished_ = false;
+    Clock::time_point lastFlush_{}; // long ago: the first result goes out at once
     std::string buffer_;
     std::size_t failures_ = 0;
     bool writeFailed_ = false;
@@ -488,7 +533,7 @@ int RunScanner(const std::vector<std::string>& args, FileSystem& fileSystem,
             trash = trashFactory();
         stayed = RemoveFound(printer, fileSystem, command, options.Current().zeroByteFilesCountAsEmpty, trash.get());
     }
-    printer.Flush();
+    printer.Finish();
     if (std::fflush(io.out) != 0 || printer.WriteFailed()) {
         WriteAll(io.err, Prefixed(std::string("cannot write the results: ") + std::strerror(errno) + "\n"));
         return kExitSomeFailed;

@@ -1,5 +1,6 @@
 // Times the scan as the window runs it, against the engine alone, and the
-// whole-list commands on a long result list. Offscreen, with faked services.
+// whole-list commands on a long result list, then a million results.
+// Offscreen, with faked services.
 //
 //   QT_QPA_PLATFORM=offscreen gui_bench <tree> [runs]
 //
@@ -16,12 +17,18 @@
 #include <QElapsedTimer>
 #include <QFont>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QHeaderView>
+#include <QTableView>
 #include <QTextStream>
 #include <QTimer>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -44,6 +51,149 @@ void Print(const char* name, double value, const char* unit)
 {
     std::printf("%s %.1f %s\n", name, value, unit);
     std::fflush(stdout);
+}
+
+// Resident memory of this process.
+double ResidentBytes()
+{
+    long pages = 0;
+    long resident = 0;
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(statm);
+    }
+    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE));
+}
+
+std::string Padded(int n)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "%04d", n);
+    return text;
+}
+
+// A million results through the window's own path: a walk that hands out
+// 1,000 x 1,000 folders as fast as it can, three times in one window. Then
+// Check All, Uncheck All and scrolling at a million rows.
+void MillionRows(hm::Form1& window, hm::fakes::FakeServices& fakes)
+{
+    constexpr int kSide = 1000;
+    std::size_t textBytes = 0;
+    window.SetWalk([&](const std::string& root, hm::ScanListener& listener, const std::atomic<bool>& stop,
+                       hm::ScanProgress& progress) {
+        textBytes = 0;
+        std::string path;
+        for (int i = 0; i < kSide && !stop; ++i) {
+            const std::string folder = root + "folder " + Padded(i);
+            progress.SetCurrentPath(folder);
+            for (int j = 0; j < kSide; ++j) {
+                path = folder;
+                path += "/This one is empty ";
+                path += Padded(j);
+                textBytes += path.size();
+                listener.FolderFound(path);
+            }
+        }
+    });
+    fakes.messages.onShow = [](const auto&) {};
+    window.roots().Clear();
+    window.roots().Add("/million/");
+    window.PushButton9_Click(); // the lower Clear List
+    QApplication::processEvents();
+
+    const double before = ResidentBytes();
+    std::vector<double> resident;
+    std::vector<double> gaps;
+    constexpr int kScans = 8;
+    for (int run = 0; run < kScans; ++run) {
+        QElapsedTimer clock;
+        QTimer ticker;
+        ticker.setTimerType(Qt::PreciseTimer);
+        qint64 lastTick = 0;
+        double maxGap = 0;
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            const qint64 now = clock.nsecsElapsed();
+            maxGap = std::max(maxGap, (now - lastTick) / 1e6);
+            lastTick = now;
+        });
+        ticker.start(10);
+        clock.start();
+        window.button(4)->click();
+        ticker.stop();
+        window.repaint();
+        QApplication::processEvents();
+        gaps.push_back(maxGap);
+        resident.push_back(ResidentBytes());
+    }
+    const double rows = static_cast<double>(window.results().Count());
+    std::printf("million_rows %.0f rows, %.1f MiB of path text\n", rows, textBytes / 1048576.0);
+    Print("million_fill_max_gap", *std::max_element(gaps.begin(), gaps.end()),
+          "ms (target <= 50, longest event-loop wait while the list fills, worst of 8 scans)");
+    // Taken after the last scan, when the process holds the most.
+    std::printf("million_bytes_per_row %.1f bytes beyond the path text (target <= 100)\n",
+                (resident.back() - before - static_cast<double>(textBytes)) / rows);
+    std::printf("million_resident");
+    for (double r : resident)
+        std::printf(" %.1f", r / 1048576.0);
+    // The heap's own ups and downs are a few MiB from scan to scan; growth
+    // shows as a later half that stands higher than the earlier one.
+    const auto half = resident.begin() + kScans / 2;
+    const double earlier = *std::max_element(resident.begin(), half);
+    const double later = *std::max_element(half, resident.end());
+    std::printf(" MiB after scans 1 to %d (%.1f MiB before); highest of the later half against the earlier: "
+                "%+.1f MiB (target: no growth)\n",
+                kScans, before / 1048576.0, (later - earlier) / 1048576.0);
+
+    std::vector<double> check;
+    std::vector<double> uncheck;
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer t;
+        t.start();
+        window.button(3)->click();
+        window.repaint();
+        QApplication::processEvents();
+        uncheck.push_back(t.nsecsElapsed() / 1e6);
+        t.restart();
+        window.button(2)->click();
+        window.repaint();
+        QApplication::processEvents();
+        check.push_back(t.nsecsElapsed() / 1e6);
+    }
+    Print("million_check_all", Median(check), "ms (target <= 50)");
+    Print("million_uncheck_all", Median(uncheck), "ms (target <= 50)");
+
+    // Scrolling: jumps across the whole list, then a page at a time, each
+    // step painted before the next.
+    QScrollBar* bar = window.listView2()->verticalScrollBar();
+    double worstJump = 0;
+    for (int step = 0; step <= 50; ++step) {
+        QElapsedTimer t;
+        t.start();
+        bar->setValue(static_cast<int>(static_cast<long long>(bar->maximum()) * ((step * 37) % 51) / 50));
+        window.listView2()->viewport()->repaint();
+        QApplication::processEvents();
+        worstJump = std::max(worstJump, t.nsecsElapsed() / 1e6);
+    }
+    double worstPage = 0;
+    window.listView2()->setFocus();
+    for (int step = 0; step < 50; ++step) {
+        QElapsedTimer t;
+        t.start();
+        QTest::keyClick(window.listView2(), Qt::Key_PageDown);
+        window.listView2()->viewport()->repaint();
+        QApplication::processEvents();
+        worstPage = std::max(worstPage, t.nsecsElapsed() / 1e6);
+    }
+    Print("million_scroll_jump_worst", worstJump, "ms (target <= 50)");
+    Print("million_scroll_page_worst", worstPage, "ms (target <= 50)");
+    // A click on one box deep down.
+    QElapsedTimer t;
+    t.start();
+    window.results().SetChecked(window.results().Count() / 2, false);
+    window.listView2()->viewport()->repaint();
+    QApplication::processEvents();
+    Print("million_check_one", t.nsecsElapsed() / 1e6, "ms (target <= 50)");
 }
 
 } // namespace
@@ -144,7 +294,8 @@ int main(int argc, char* argv[])
             if (m.text == QStringLiteral("Done."))
                 doneAt = clock.nsecsElapsed();
         };
-        QObject::connect(&window.rootsModel(), &QAbstractItemModel::headerDataChanged, [&] { ++headerChanges; });
+        const QMetaObject::Connection counting = QObject::connect(
+            &window.rootsModel(), &QAbstractItemModel::headerDataChanged, [&] { ++headerChanges; });
         QTimer::singleShot(std::max(1, static_cast<int>(guiMs / 2)), [&] {
             stopAt = clock.nsecsElapsed();
             window.button(4)->click();
@@ -157,6 +308,7 @@ int main(int argc, char* argv[])
         } else {
             std::printf("stop_latency not measured: the scan ended before the click\n");
         }
+        QObject::disconnect(counting);
     }
 
     // Check All / Uncheck All on 100,000 results, repaint included.
@@ -184,5 +336,7 @@ int main(int argc, char* argv[])
     std::printf("result_rows %zu rows\n", window.results().Count());
     Print("check_all", Median(check), "ms (target <= 50)");
     Print("uncheck_all", Median(uncheck), "ms (target <= 50)");
+
+    MillionRows(window, fakes);
     return 0;
 }

@@ -16,7 +16,8 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QTextStream>
-#include <QTreeView>
+#include <QHeaderView>
+#include <QTableView>
 
 #include <cstdio>
 
@@ -44,7 +45,10 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "the scan did not end with \"Done.\"\n");
         return 1;
     }
-    // A row selected, as after a click on it.
+    // A row selected and the focus in the result list, as after a click on
+    // the row.
+    window.activateWindow();
+    window.listView2()->setFocus();
     if (window.results().Count() > 0)
         window.listView2()->setCurrentIndex(window.resultsModel().index(0));
     QApplication::processEvents();

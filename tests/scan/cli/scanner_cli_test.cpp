@@ -16,7 +16,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 #ifndef _WIN32
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -330,6 +333,52 @@ TEST(RunScanner, PrintsTheResultInOrder)
     EXPECT_EQ(result.status, kExitOk);
     EXPECT_EQ(result.out, StandardResult(tree, '\0'));
 }
+
+#ifndef _WIN32
+// A pipe, as a script reading the scanner sees it.
+TEST(RunScanner, FirstLineReachesAPipeWhileTheWalkGoesOn)
+{
+    TempTree tree;
+    tree.Folder("a");
+    tree.Folder("z/y");
+    fakes::TracingFileSystem fs;
+    fakes::ListingGate gate(tree.Path("z"));
+    fs.beforeListing = gate.Hook();
+    int ends[2];
+    ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+    std::FILE* out = ::fdopen(ends[1], "w");
+    MemoryStream err;
+    ScannerIo io;
+    io.out = out;
+    io.err = err.File();
+    int status = -1;
+    std::thread run([&] { status = RunScanner({"--defaults", tree.Root()}, fs, {}, io); });
+
+    EXPECT_TRUE(gate.WaitUntilHeld());
+    std::string early;
+    pollfd readable{ends[0], POLLIN, 0};
+    if (::poll(&readable, 1, 10000) == 1) {
+        char chunk[256];
+        const ssize_t n = ::read(ends[0], chunk, sizeof chunk);
+        if (n > 0)
+            early.assign(chunk, static_cast<std::size_t>(n));
+    }
+    const bool stillHeld = gate.Held();
+    gate.Release();
+    run.join();
+    std::fclose(out);
+    std::string rest;
+    char chunk[256];
+    for (ssize_t n; (n = ::read(ends[0], chunk, sizeof chunk)) > 0;)
+        rest.append(chunk, static_cast<std::size_t>(n));
+    ::close(ends[0]);
+
+    EXPECT_EQ(early, tree.Path("a") + "\n");
+    EXPECT_TRUE(stillHeld);
+    EXPECT_EQ(status, kExitOk);
+    EXPECT_EQ(early + rest, tree.Path("a") + "\n" + tree.Path("z") + "\n" + tree.Path("z/y") + "\n");
+}
+#endif
 
 TEST(RunScanner, StoreIsReadUnlessDefaultsAreAsked)
 {
