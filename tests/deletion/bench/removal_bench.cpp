@@ -7,6 +7,7 @@
 //
 // Prints one figure per line: name value unit.
 
+#include "fakes/event_loop_gaps.h"
 #include "fakes/fake_services.h"
 #include "mainwindow/main_window.h"
 #include "platform/list_model.h"
@@ -48,20 +49,10 @@ int main(int argc, char* argv[])
     const std::size_t listed = window.results().Count();
 
     QElapsedTimer clock;
-    QTimer ticker;
-    ticker.setTimerType(Qt::PreciseTimer);
-    qint64 lastTick = 0;
-    double maxGap = 0;
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        maxGap = std::max(maxGap, (now - lastTick) / 1e6);
-        lastTick = now;
-    });
-    ticker.start(10);
-    clock.start();
+    hm::fakes::EventLoopGaps loopGaps(clock);
     window.button(5)->click();
     const double took = clock.nsecsElapsed() / 1e6;
-    ticker.stop();
+    const double maxGap = loopGaps.Stop();
 
     std::printf("listed %zu folders\n", listed);
     std::printf("left %zu folders\n", window.results().Count());

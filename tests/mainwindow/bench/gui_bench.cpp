@@ -6,6 +6,7 @@
 //
 // Prints one figure per line: name value unit.
 
+#include "fakes/event_loop_gaps.h"
 #include "fakes/fake_services.h"
 #include "mainwindow/main_window.h"
 #include "platform/filesystem.h"
@@ -108,19 +109,9 @@ void MillionRows(hm::Form1& window, hm::fakes::FakeServices& fakes)
     constexpr int kScans = 8;
     for (int run = 0; run < kScans; ++run) {
         QElapsedTimer clock;
-        QTimer ticker;
-        ticker.setTimerType(Qt::PreciseTimer);
-        qint64 lastTick = 0;
-        double maxGap = 0;
-        QObject::connect(&ticker, &QTimer::timeout, [&] {
-            const qint64 now = clock.nsecsElapsed();
-            maxGap = std::max(maxGap, (now - lastTick) / 1e6);
-            lastTick = now;
-        });
-        ticker.start(10);
-        clock.start();
+        hm::fakes::EventLoopGaps loopGaps(clock);
         window.button(4)->click();
-        ticker.stop();
+        const double maxGap = loopGaps.Stop();
         window.repaint();
         QApplication::processEvents();
         gaps.push_back(maxGap);
@@ -242,19 +233,9 @@ int main(int argc, char* argv[])
             if (m.text == QStringLiteral("Done."))
                 doneAt = clock.nsecsElapsed();
         };
-        QTimer ticker;
-        ticker.setTimerType(Qt::PreciseTimer);
-        qint64 lastTick = 0;
-        double maxGap = 0;
-        QObject::connect(&ticker, &QTimer::timeout, [&] {
-            const qint64 now = clock.nsecsElapsed();
-            maxGap = std::max(maxGap, (now - lastTick) / 1e6);
-            lastTick = now;
-        });
-        ticker.start(10);
-        clock.start();
+        hm::fakes::EventLoopGaps loopGaps(clock);
         window.button(4)->click();
-        ticker.stop();
+        const double maxGap = loopGaps.Stop();
         gaps.push_back(maxGap);
         return doneAt / 1e6;
     };
