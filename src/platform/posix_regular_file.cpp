@@ -7,37 +7,15 @@
 #include <unistd.h>
 
 namespace hm {
-namespace {
-
-std::string Quoted(const std::string& path)
-{
-    return "'" + path + "'";
-}
-
-RegularFileRead Refused(RegularFileRead::Outcome outcome, std::string error)
-{
-    RegularFileRead read;
-    read.outcome = outcome;
-    read.error = std::move(error);
-    return read;
-}
-
-std::string MiB(std::uint64_t bytes)
-{
-    return std::to_string(bytes >> 20) + " MiB";
-}
-
-} // namespace
-
 RegularFileRead ReadRegularFile(const std::string& path, std::uint64_t maxBytes)
 {
     using Outcome = RegularFileRead::Outcome;
     // Looked at before it is opened: opening some devices does something.
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0)
-        return Refused(Outcome::CannotOpen, std::strerror(errno));
+        return RefusedRead(Outcome::CannotOpen, std::strerror(errno));
     if (!S_ISREG(info.st_mode))
-        return Refused(Outcome::NotRegular, Quoted(path) + " is not a regular file");
+        return RefusedRead(Outcome::NotRegular, NotRegularFileText(path));
 
     // O_NONBLOCK: if a FIFO was swapped in since, opening it must not wait.
     int fd;
@@ -45,18 +23,18 @@ RegularFileRead ReadRegularFile(const std::string& path, std::uint64_t maxBytes)
         fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0)
-        return Refused(Outcome::CannotOpen, std::strerror(errno));
+        return RefusedRead(Outcome::CannotOpen, std::strerror(errno));
     struct Closer {
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
     if (::fstat(fd, &info) != 0)
-        return Refused(Outcome::ReadFailed, std::strerror(errno));
+        return RefusedRead(Outcome::ReadFailed, std::strerror(errno));
     if (!S_ISREG(info.st_mode))
-        return Refused(Outcome::NotRegular, Quoted(path) + " is not a regular file");
-    const std::string tooLarge = Quoted(path) + " is larger than " + MiB(maxBytes) + "; it is not read";
+        return RefusedRead(Outcome::NotRegular, NotRegularFileText(path));
+    const std::string tooLarge = TooLargeFileText(path, maxBytes);
     if (static_cast<std::uint64_t>(info.st_size) > maxBytes)
-        return Refused(Outcome::TooLarge, tooLarge);
+        return RefusedRead(Outcome::TooLarge, tooLarge);
 
     RegularFileRead read;
     read.content.reserve(static_cast<std::size_t>(info.st_size));
@@ -66,13 +44,13 @@ RegularFileRead ReadRegularFile(const std::string& path, std::uint64_t maxBytes)
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            return Refused(Outcome::ReadFailed, std::strerror(errno));
+            return RefusedRead(Outcome::ReadFailed, std::strerror(errno));
         }
         if (n == 0)
             break;
         // The file may grow while it is read.
         if (read.content.size() + static_cast<std::size_t>(n) > maxBytes)
-            return Refused(Outcome::TooLarge, tooLarge);
+            return RefusedRead(Outcome::TooLarge, tooLarge);
         read.content.append(chunk, static_cast<std::size_t>(n));
     }
     read.outcome = Outcome::Read;

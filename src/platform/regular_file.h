@@ -21,6 +21,11 @@ struct RegularFileRead {
 };
 RegularFileRead ReadRegularFile(const std::string& path, std::uint64_t maxBytes = kMaxListFileBytes);
 
+// What each system's reader answers when it refuses, in the same words.
+RegularFileRead RefusedRead(RegularFileRead::Outcome outcome, std::string error);
+std::string NotRegularFileText(const std::string& path);
+std::string TooLargeFileText(const std::string& path, std::uint64_t maxBytes);
+
 // Whether path is an existing regular file, a link to one included; a FIFO
 // or a device is not. Never opens it.
 bool IsRegularFile(const std::string& path);

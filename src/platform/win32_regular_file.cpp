@@ -9,19 +9,6 @@
 namespace hm {
 namespace {
 
-std::string Quoted(const std::string& path)
-{
-    return "'" + path + "'";
-}
-
-RegularFileRead Refused(RegularFileRead::Outcome outcome, std::string error)
-{
-    RegularFileRead read;
-    read.outcome = outcome;
-    read.error = std::move(error);
-    return read;
-}
-
 std::string Reason(unsigned long error)
 {
     return std::strerror(ErrnoFromWin32(error));
@@ -44,7 +31,7 @@ RegularFileRead ReadRegularFile(const std::string& path, std::uint64_t maxBytes)
     using Outcome = RegularFileRead::Outcome;
     std::u16string wide;
     if (const int error = Win32LongPath(path, wide))
-        return Refused(Outcome::CannotOpen, std::strerror(error));
+        return RefusedRead(Outcome::CannotOpen, std::strerror(error));
     HANDLE file = CreateFileW(reinterpret_cast<const wchar_t*>(wide.c_str()), GENERIC_READ,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -52,8 +39,8 @@ RegularFileRead ReadRegularFile(const std::string& path, std::uint64_t maxBytes)
         const DWORD error = GetLastError();
         DWORD attributes = 0;
         if (Attributes(path, attributes) && (attributes & FILE_ATTRIBUTE_DIRECTORY))
-            return Refused(Outcome::NotRegular, Quoted(path) + " is not a regular file");
-        return Refused(Outcome::CannotOpen, Reason(error));
+            return RefusedRead(Outcome::NotRegular, NotRegularFileText(path));
+        return RefusedRead(Outcome::CannotOpen, Reason(error));
     }
     struct Closer {
         HANDLE file;
@@ -61,17 +48,16 @@ RegularFileRead ReadRegularFile(const std::string& path, std::uint64_t maxBytes)
     } closer{file};
     // A pipe, console or device opened by name is no list file.
     if (GetFileType(file) != FILE_TYPE_DISK)
-        return Refused(Outcome::NotRegular, Quoted(path) + " is not a regular file");
+        return RefusedRead(Outcome::NotRegular, NotRegularFileText(path));
     BY_HANDLE_FILE_INFORMATION info;
     if (!GetFileInformationByHandle(file, &info))
-        return Refused(Outcome::ReadFailed, Reason(GetLastError()));
+        return RefusedRead(Outcome::ReadFailed, Reason(GetLastError()));
     if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-        return Refused(Outcome::NotRegular, Quoted(path) + " is not a regular file");
+        return RefusedRead(Outcome::NotRegular, NotRegularFileText(path));
     const std::uint64_t size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
-    const std::string tooLarge =
-        Quoted(path) + " is larger than " + std::to_string(maxBytes >> 20) + " MiB; it is not read";
+    const std::string tooLarge = TooLargeFileText(path, maxBytes);
     if (size > maxBytes)
-        return Refused(Outcome::TooLarge, tooLarge);
+        return RefusedRead(Outcome::TooLarge, tooLarge);
 
     RegularFileRead read;
     read.content.reserve(static_cast<std::size_t>(size));
@@ -79,12 +65,12 @@ RegularFileRead ReadRegularFile(const std::string& path, std::uint64_t maxBytes)
     while (true) {
         DWORD got = 0;
         if (!ReadFile(file, chunk, sizeof chunk, &got, nullptr))
-            return Refused(Outcome::ReadFailed, Reason(GetLastError()));
+            return RefusedRead(Outcome::ReadFailed, Reason(GetLastError()));
         if (got == 0)
             break;
         // The file may grow while it is read.
         if (read.content.size() + got > maxBytes)
-            return Refused(Outcome::TooLarge, tooLarge);
+            return RefusedRead(Outcome::TooLarge, tooLarge);
         read.content.append(chunk, got);
     }
     read.outcome = Outcome::Read;

@@ -38,14 +38,9 @@ public:
         return Move(parent, name, path);
     }
 
-    bool PutBackAt(const Result& entry, FileSystem::Handle parent, std::string_view name,
-                   std::string& reason) override
+    static bool RenameBack(const Result& entry, FileSystem::Handle parent, std::string_view name,
+                           std::string& reason)
     {
-        putBack.push_back(entry.trashedPath);
-        if (refusePutBack) {
-            reason = "refused by the test";
-            return false;
-        }
         wchar_t folder[32768];
         const DWORD length = GetFinalPathNameByHandleW(reinterpret_cast<HANDLE>(parent), folder, 32768, 0);
         if (length == 0 || length >= 32768) {
@@ -75,14 +70,9 @@ public:
         return Move(static_cast<int>(parent), std::string(name), path);
     }
 
-    bool PutBackAt(const Result& entry, FileSystem::Handle parent, std::string_view name,
-                   std::string& reason) override
+    static bool RenameBack(const Result& entry, FileSystem::Handle parent, std::string_view name,
+                           std::string& reason)
     {
-        putBack.push_back(entry.trashedPath);
-        if (refusePutBack) {
-            reason = "refused by the test";
-            return false;
-        }
         if (::renameat2(AT_FDCWD, entry.trashedPath.c_str(), static_cast<int>(parent), std::string(name).c_str(),
                         RENAME_NOREPLACE) != 0) {
             reason = std::strerror(errno);
@@ -91,6 +81,17 @@ public:
         return true;
     }
 #endif
+
+    bool PutBackAt(const Result& entry, FileSystem::Handle parent, std::string_view name,
+                   std::string& reason) override
+    {
+        putBack.push_back(entry.trashedPath);
+        if (refusePutBack) {
+            reason = "refused by the test";
+            return false;
+        }
+        return RenameBack(entry, parent, name, reason);
+    }
 
     std::vector<std::string> requested;          // every path asked for, in order
     std::map<std::string, std::string> moved;    // original path -> where it went
