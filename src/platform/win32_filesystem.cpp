@@ -114,6 +114,11 @@ public:
             CloseHandle(handle_);
         handle_ = INVALID_HANDLE_VALUE;
     }
+    void Reset(HANDLE handle)
+    {
+        Close();
+        handle_ = handle;
+    }
 
 private:
     HANDLE handle_;
@@ -279,24 +284,34 @@ public:
         return 0;
     }
 
-    int OpenSubfolder(Handle parent, std::string_view name, Handle& folder) override
+    // Opens the entry name of parent with every kind of sharing, with its
+    // basic information; a reparse point of any kind is refused (ELOOP).
+    int OpenEntry(Handle parent, std::string_view name, ACCESS_MASK access, ULONG options, std::u16string& wide,
+                  Owned& handle, BY_HANDLE_FILE_INFORMATION& info)
     {
-        folder = kNoHandle;
-        std::u16string wide;
         if (const int error = Name(name, wide))
             return error;
         HANDLE opened;
-        const NTSTATUS status =
-            OpenRelative(Native(parent), wide, FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES, kShareAll,
-                         kDirectoryFile | kOpenForBackupIntent, opened);
+        const NTSTATUS status = OpenRelative(Native(parent), wide, access, kShareAll, options, opened);
         if (status < 0)
             return ErrnoFromStatus(status);
-        Owned handle(opened);
-        BY_HANDLE_FILE_INFORMATION info;
+        handle.Reset(opened);
         if (const int error = Basics(handle.get(), info))
             return error;
         if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
             return ELOOP;
+        return 0;
+    }
+
+    int OpenSubfolder(Handle parent, std::string_view name, Handle& folder) override
+    {
+        folder = kNoHandle;
+        std::u16string wide;
+        Owned handle;
+        BY_HANDLE_FILE_INFORMATION info;
+        if (const int error = OpenEntry(parent, name, FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES,
+                                        kDirectoryFile | kOpenForBackupIntent, wide, handle, info))
+            return error;
         if (const int error = CheckNotFollowed(Native(parent), handle.get(), wide))
             return error;
         folder = Wrap(handle.release());
@@ -428,19 +443,11 @@ public:
     int RemoveEmptySubfolder(Handle parent, std::string_view name) override
     {
         std::u16string wide;
-        if (const int error = Name(name, wide))
-            return error;
-        HANDLE opened;
-        const NTSTATUS status = OpenRelative(Native(parent), wide, DELETE | FILE_READ_ATTRIBUTES, kShareAll,
-                                             kOpenForBackupIntent, opened);
-        if (status < 0)
-            return ErrnoFromStatus(status);
-        Owned handle(opened);
+        Owned handle;
         BY_HANDLE_FILE_INFORMATION info;
-        if (const int error = Basics(handle.get(), info))
+        if (const int error =
+                OpenEntry(parent, name, DELETE | FILE_READ_ATTRIBUTES, kOpenForBackupIntent, wide, handle, info))
             return error;
-        if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
-            return ELOOP;
         if (!(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
             return ENOTDIR;
         if (const int error = CheckNotFollowed(Native(parent), handle.get(), wide))
