@@ -4,6 +4,7 @@
 #include "platform/file_dialog.h"
 #include "platform/folder_picker.h"
 #include "platform/message_box.h"
+#include "platform/process_memory.h"
 #include "platform/random.h"
 #include "platform/trash.h"
 #include "presentation/window_helpers.h"
@@ -18,6 +19,8 @@
 
 int main(int argc, char* argv[])
 {
+    // Before Qt or a list allocates anything large.
+    hm::KeepLargeBlocksMapped();
     QApplication app(argc, argv);
     // The desktop entry's id: under Wayland the window is matched to its entry
     // (and so to its icon and name in the launcher) by this.

@@ -1,12 +1,10 @@
 #include "platform/list_model.h"
 
+#include "platform/process_memory.h"
+
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
-
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 namespace hm {
 namespace {
@@ -178,13 +176,10 @@ void ListModel::Clear()
     const bool wasLarge = blocks_.size() > 8;
     blocks_.clear();
     blockUsed_ = blockSize_ = 0;
-#if defined(__GLIBC__)
-    // glibc keeps freed blocks of this size in its heap rather than giving
-    // them back; after a long list, hand the memory back, so that one scan
-    // after another doesn't grow the process.
+    // After a long list, hand the freed pages back, so that one scan after
+    // another doesn't grow the process.
     if (wasLarge)
-        ::malloc_trim(0);
-#endif
+        GiveBackFreeMemory();
     if (observer_)
         observer_->Reset();
 }

@@ -10,6 +10,7 @@
 #include "fakes/fake_services.h"
 #include "mainwindow/main_window.h"
 #include "platform/filesystem.h"
+#include "platform/process_memory.h"
 #include "platform/qt_list_model.h"
 #include "scan/scan_engine.h"
 #include "settings/options.h"
@@ -191,6 +192,8 @@ void MillionRows(hm::Form1& window, hm::fakes::FakeServices& fakes)
 
 int main(int argc, char* argv[])
 {
+    // As the program starts.
+    hm::KeepLargeBlocksMapped();
     QApplication app(argc, argv);
     QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
     if (argc < 2) {
@@ -244,10 +247,12 @@ int main(int argc, char* argv[])
     // first pair warms the cache.
     std::vector<double> headless;
     std::vector<double> gui;
+    std::vector<double> resident;
     std::size_t headlessFound = 0;
     for (int i = 0; i <= runs; ++i) {
         const double h = headlessRun(headlessFound);
         const double g = windowRun();
+        resident.push_back(ResidentBytes());
         if (i > 0) {
             headless.push_back(h);
             gui.push_back(g);
@@ -264,6 +269,9 @@ int main(int argc, char* argv[])
     Print("max_event_loop_gap", *std::max_element(gaps.begin(), gaps.end()), "ms (target <= 100, worst run)");
     Print("max_event_loop_gap_median", Median(gaps), "ms (median of the runs' longest gaps)");
     std::printf("results %zu folders (engine alone: %zu)\n", guiFound, headlessFound);
+    std::printf("window_resident %.1f MiB after the first scan, %.1f MiB after the last (%d scans of the tree, "
+                "each beside one by the engine alone; target: no growth)\n",
+                resident.front() / 1048576.0, resident.back() / 1048576.0, runs + 1);
 
     // Stop in the middle of the walk: from the click on "Stop" to "Done.".
     {
