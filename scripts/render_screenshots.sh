@@ -1,6 +1,7 @@
 #!/bin/sh
-# Renders docs/main-window.png (after a scan of the sample folder) and
-# docs/splash.png and docs/settings-dialog.png offscreen. Build first, e.g.
+# Renders docs/main-window.png (after a scan of the sample folder),
+# docs/splash.png, docs/settings-dialog.png and docs/dark-desktop.png (both
+# windows under a dark desktop palette, long names in the list) offscreen. Build first, e.g.
 #   cmake -S . -B build -G Ninja && cmake --build build
 # Usage: scripts/render_screenshots.sh [build folder]
 set -eu
@@ -13,5 +14,6 @@ if [ ! -x "$program" ]; then
 fi
 mkdir -p "$repo/docs"
 QT_QPA_PLATFORM=offscreen "$program" "$repo/docs"
+QT_QPA_PLATFORM=offscreen "$program" "$repo/docs" --dark-desktop
 QT_QPA_PLATFORM=offscreen "$build/bin/render_settings_dialog" "$repo/docs/settings-dialog.png"
-echo "wrote $repo/docs/main-window.png, $repo/docs/splash.png and $repo/docs/settings-dialog.png"
+echo "wrote main-window.png, splash.png, settings-dialog.png and dark-desktop.png in $repo/docs"

@@ -3,6 +3,11 @@
 // box waits for an answer.
 //
 //   QT_QPA_PLATFORM=offscreen render_screenshots <output folder>
+//   QT_QPA_PLATFORM=offscreen render_screenshots <output folder> --dark-desktop
+//
+// With --dark-desktop the desktop hands the program a dark palette, as a dark
+// theme does, and the scan runs over a tree of long folder names: the picture
+// (dark-desktop.png) shows the splash and the main window side by side.
 
 #include "fakes/fake_services.h"
 #include "mainwindow/main_window.h"
@@ -12,7 +17,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFont>
+#include <QPainter>
+#include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTextStream>
@@ -21,16 +29,99 @@
 
 #include <cstdio>
 
+namespace {
+
+// What a dark desktop theme hands a Qt program.
+void UseDarkDesktopPalette()
+{
+    QPalette dark(QColor(0x35, 0x35, 0x35));
+    dark.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
+    dark.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
+    dark.setColor(QPalette::Base, QColor(0x2a, 0x2a, 0x2a));
+    dark.setColor(QPalette::Text, QColor(0xee, 0xee, 0xee));
+    dark.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
+    dark.setColor(QPalette::ButtonText, QColor(0xee, 0xee, 0xee));
+    QApplication::setPalette(dark);
+}
+
+// Folders with the long names of a real home folder, three of them empty.
+bool MakeLongNamedTree(const QString& top)
+{
+    const QString deep = top + QStringLiteral("/ann/Pictures/Holiday 2025 in the mountains/"
+                                              "Raw exports from the camera, not yet sorted");
+    bool made = QDir().mkpath(deep + QStringLiteral("/Kept for later"));
+    for (int i = 1; i <= 3; ++i)
+        made = QDir().mkpath(deep + QStringLiteral("/This one is empty %1").arg(i)) && made;
+    QFile kept(deep + QStringLiteral("/Kept for later/notes.txt"));
+    made = kept.open(QIODevice::WriteOnly) && kept.write("keep") == 4 && made;
+    return made;
+}
+
+// The dark-desktop picture: splash and main window, side by side.
+int RenderDarkDesktop(const QString& out)
+{
+    UseDarkDesktopPalette();
+    hm::KeepPaletteLight(); // as the program does at start-up
+
+    const QString top = QDir::tempPath() + QStringLiteral("/hollowmere-pictures");
+    QDir(top).removeRecursively();
+    if (!MakeLongNamedTree(top)) {
+        std::fprintf(stderr, "could not make the tree under %s\n", qPrintable(top));
+        return 1;
+    }
+    hm::fakes::FakeServices fakes;
+    fakes.random.values = {0.5};
+    hm::Form1 window(fakes.services());
+    window.Form_Load();
+    window.show();
+    window.roots().Add((top + QStringLiteral("/ann/")).toStdString());
+    window.button(4)->click();
+    const bool done = fakes.messages.CountText(QStringLiteral("Done.")) == 1;
+    window.activateWindow();
+    window.listView2()->setFocus();
+    if (window.results().Count() > 0)
+        window.listView2()->setCurrentIndex(window.resultsModel().index(0));
+    QApplication::processEvents();
+
+    QWidget* splash = hm::LastSplashWindow();
+    const QPixmap main = window.grab();
+    const QPixmap side = splash ? splash->grab() : QPixmap();
+    QDir(top).removeRecursively();
+    if (!done || !splash || window.results().Count() != 3) {
+        std::fprintf(stderr, "the scan of the long names did not give its three folders, or no splash\n");
+        return 1;
+    }
+    constexpr int kGap = 16;
+    QPixmap both(side.width() + kGap + main.width(), std::max(side.height(), main.height()));
+    both.fill(QColor(0x35, 0x35, 0x35)); // the dark desktop around them
+    {
+        QPainter painter(&both);
+        painter.drawPixmap(0, 0, side);
+        painter.drawPixmap(side.width() + kGap, 0, main);
+    }
+    const QString png = out + QStringLiteral("/dark-desktop.png");
+    if (!both.save(png)) {
+        std::fprintf(stderr, "could not write %s\n", qPrintable(png));
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: render_screenshots <output folder>\n");
+    const bool darkDesktop = argc == 3 && QByteArray(argv[2]) == "--dark-desktop";
+    if (argc != 2 && !darkDesktop) {
+        std::fprintf(stderr, "usage: render_screenshots <output folder> [--dark-desktop]\n");
         return 2;
     }
     const QString out = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(out);
+    if (darkDesktop)
+        return RenderDarkDesktop(out);
 
     hm::fakes::FakeServices fakes;
     fakes.random.values = {0.5}; // never the home page
