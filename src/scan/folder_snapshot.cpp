@@ -104,6 +104,7 @@ public:
         openFolders_.store(1, std::memory_order_relaxed);
 
         Worker& first = workers_[0];
+        first.readStart = std::chrono::steady_clock::now();
         PendingFolder* pending = ReadFolder(first, 0, root_, /*ownsHandle=*/false);
         if (!pending)
             return;
@@ -332,6 +333,10 @@ private:
         std::vector<ChildName> children;
         std::uint64_t progressCount = 0;
         std::vector<std::uint32_t> chain;
+        // When the folder being read was taken up: the end of the read
+        // before it, unless the reader waited for work in between (one look
+        // at the clock a folder).
+        std::chrono::steady_clock::time_point readStart;
     };
 
     struct Task {
@@ -348,6 +353,7 @@ private:
         }
         PendingFolder* produced = nullptr;
         bool busy = false;
+        bool waited = true;
         while (true) {
             Task task;
             {
@@ -366,6 +372,7 @@ private:
                     ++waiting_;
                     wake_.wait(lock);
                     --waiting_;
+                    waited = true;
                 }
                 if (halt_ || stack_.empty()) {
                     halt_ = true;
@@ -387,9 +394,13 @@ private:
                 ++busy_;
                 busy = true;
             }
-            const auto start = std::chrono::steady_clock::now();
+            if (waited)
+                worker.readStart = std::chrono::steady_clock::now();
+            waited = false;
             produced = ReadChild(worker, task);
-            NoteRead(worker, std::chrono::steady_clock::now() - start);
+            const auto end = std::chrono::steady_clock::now();
+            NoteRead(worker, end - worker.readStart);
+            worker.readStart = end;
         }
     }
 
@@ -592,7 +603,7 @@ private:
             worker.progressCount = 0;
         }
         using namespace std::chrono;
-        const auto now = duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+        const auto now = duration_cast<milliseconds>(worker.readStart.time_since_epoch()).count();
         auto last = lastPathShown_.load(std::memory_order_relaxed);
         if (now - last < 10 || !lastPathShown_.compare_exchange_strong(last, now, std::memory_order_relaxed))
             return;
