@@ -10,6 +10,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -912,6 +915,36 @@ TEST(ScanEngineTest, RandomTreeSameResultWhateverTheThreadsAndHandleLimit)
         EXPECT_LE(fs.MostOpenAtOnce(), 1 + 2 * 2 + limit + 2);
         EXPECT_EQ(fs.OpenNow(), 0u);
     }
+}
+
+// Reads that wait on the device (a cold disk) let more readers in than there
+// are processors; the result is the same.
+TEST(ScanEngineTest, ReadersGrowWhileReadsWaitOnTheDevice)
+{
+    const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
+    if (processors >= ScanEngine::kDefaultReaders / 2)
+        GTEST_SKIP() << processors << " processors: the readers start at nearly all there may be";
+    TempTree tree;
+    for (int i = 0; i < 200; ++i)
+        tree.Folder(Numbered("f", i));
+    fakes::TracingFileSystem fs;
+    std::atomic<unsigned> reading{0};
+    std::atomic<unsigned> mostAtOnce{0};
+    fs.beforeListing = [&](const std::string&) {
+        const unsigned now = ++reading;
+        unsigned most = mostAtOnce.load();
+        while (now > most && !mostAtOnce.compare_exchange_weak(most, now)) {
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        --reading;
+    };
+    ScanOptionsSource source(Options());
+    ScanEngine engine(fs, source);
+    Recorder recorder;
+    const std::atomic<bool> stop{false};
+    engine.SearchEmptyFoldersinFolder(tree.Root(), recorder, stop);
+    EXPECT_EQ(recorder.found.size(), 200u);
+    EXPECT_GT(mostAtOnce.load(), processors);
 }
 
 TEST(ScanEngineTest, ProgressCountsEveryFolderRead)
