@@ -68,6 +68,21 @@ double ResidentBytes()
     return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE));
 }
 
+// The resident size after each of a row of scans in one window. The heap's
+// own ups and downs are a few MiB from scan to scan; growth shows as a later
+// half that stands higher than the earlier one.
+void PrintResidentSeries(const char* name, const std::vector<double>& resident, const char* what)
+{
+    std::printf("%s", name);
+    for (double r : resident)
+        std::printf(" %.1f", r / 1048576.0);
+    const auto half = resident.begin() + static_cast<std::ptrdiff_t>(resident.size() / 2);
+    const double earlier = *std::max_element(resident.begin(), half);
+    const double later = *std::max_element(half, resident.end());
+    std::printf(" MiB after %zu %s; highest of the later half against the earlier: %+.1f MiB (target: no growth)\n",
+                resident.size(), what, (later - earlier) / 1048576.0);
+}
+
 std::string Padded(int n)
 {
     char text[8];
@@ -125,17 +140,8 @@ void MillionRows(hm::Form1& window, hm::fakes::FakeServices& fakes)
     // Taken after the last scan, when the process holds the most.
     std::printf("million_bytes_per_row %.1f bytes beyond the path text (target <= 100)\n",
                 (resident.back() - before - static_cast<double>(textBytes)) / rows);
-    std::printf("million_resident");
-    for (double r : resident)
-        std::printf(" %.1f", r / 1048576.0);
-    // The heap's own ups and downs are a few MiB from scan to scan; growth
-    // shows as a later half that stands higher than the earlier one.
-    const auto half = resident.begin() + kScans / 2;
-    const double earlier = *std::max_element(resident.begin(), half);
-    const double later = *std::max_element(half, resident.end());
-    std::printf(" MiB after scans 1 to %d (%.1f MiB before); highest of the later half against the earlier: "
-                "%+.1f MiB (target: no growth)\n",
-                kScans, before / 1048576.0, (later - earlier) / 1048576.0);
+    std::printf("million_resident_before %.1f MiB\n", before / 1048576.0);
+    PrintResidentSeries("million_resident", resident, "scans of a million rows");
 
     std::vector<double> check;
     std::vector<double> uncheck;
@@ -269,9 +275,7 @@ int main(int argc, char* argv[])
     Print("max_event_loop_gap", *std::max_element(gaps.begin(), gaps.end()), "ms (target <= 100, worst run)");
     Print("max_event_loop_gap_median", Median(gaps), "ms (median of the runs' longest gaps)");
     std::printf("results %zu folders (engine alone: %zu)\n", guiFound, headlessFound);
-    std::printf("window_resident %.1f MiB after the first scan, %.1f MiB after the last (%d scans of the tree, "
-                "each beside one by the engine alone; target: no growth)\n",
-                resident.front() / 1048576.0, resident.back() / 1048576.0, runs + 1);
+    PrintResidentSeries("window_resident", resident, "scans of the tree, each beside one by the engine alone");
 
     // Stop in the middle of the walk: from the click on "Stop" to "Done.".
     {
