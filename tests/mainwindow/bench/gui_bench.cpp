@@ -83,6 +83,17 @@ void PrintResidentSeries(const char* name, const std::vector<double>& resident, 
                 resident.size(), what, (later - earlier) / 1048576.0);
 }
 
+// Drops the page cache (as root), so that the next scan reads from the disk.
+bool DropPageCache()
+{
+    ::sync();
+    std::FILE* drop = std::fopen("/proc/sys/vm/drop_caches", "w");
+    if (!drop)
+        return false;
+    const bool written = std::fputs("3\n", drop) >= 0;
+    return std::fclose(drop) == 0 && written;
+}
+
 std::string Padded(int n)
 {
     char text[8];
@@ -248,6 +259,16 @@ int main(int argc, char* argv[])
         gaps.push_back(maxGap);
         return doneAt / 1e6;
     };
+
+    // From a cold disk, where the readers grow past the processors: the
+    // window must stay as responsive.
+    if (DropPageCache()) {
+        const double coldMs = windowRun();
+        Print("cold_window_scan", coldMs, "ms (the page cache dropped first)");
+        Print("cold_window_max_event_loop_gap", gaps.back(), "ms (target <= 100)");
+    } else {
+        std::printf("cold_window_scan skipped: the page cache can't be dropped (needs root)\n");
+    }
 
     // Interleaved, so that both see the same load on a shared machine; the
     // first pair warms the cache.
