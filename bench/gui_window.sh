@@ -1,8 +1,10 @@
 #!/bin/sh
 # Window figures: the scan started from the main window (offscreen, faked
 # services) against the engine alone on the same tree, the longest gap of the
-# event loop during it, and Check All / Uncheck All on 100,000 results; then a
-# million results through the window: filling, memory a row, five scans in a
+# event loop during it (and during one scan from a cold disk, as root), the
+# resident size after each scan, and Check All / Uncheck All on 100,000
+# results; then a
+# million results through the window: filling, memory a row, eight scans in a
 # row, Check All / Uncheck All and scrolling.
 # usage: bench/gui_window.sh BUILD_DIR TREE [RUNS]
 set -eu
