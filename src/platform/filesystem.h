@@ -118,6 +118,16 @@ public:
     // link (ELOOP or ENOTDIR when name is not a real folder any more).
     // name must be NUL-terminated.
     virtual int OpenSubfolder(Handle parent, std::string_view name, Handle& folder) = 0;
+    // OpenSubfolder for a walk that must know where mounts begin: also says
+    // whether the folder may be the root of another mount than parent's.
+    // Where the open itself can't tell, the answer is maybe, and the caller
+    // asks Identify.
+    virtual int OpenSubfolderWithinMount(Handle parent, std::string_view name, Handle& folder,
+                                         bool& mayBeMountRoot)
+    {
+        mayBeMountRoot = true;
+        return OpenSubfolder(parent, name, folder);
+    }
     // Hands every entry of folder except "." and ".." to visitor.
     virtual int ListFolder(Handle folder, FolderEntryVisitor& visitor) = 0;
     // Type and size of the entry name inside folder, without following a link.

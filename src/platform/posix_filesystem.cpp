@@ -7,6 +7,10 @@
 #include <string>
 #include <dirent.h>
 #include <fcntl.h>
+#include <atomic>
+#if __has_include(<linux/openat2.h>)
+#include <linux/openat2.h>
+#endif
 #include <random>
 #include <sys/stat.h>
 #include <sys/statfs.h>
@@ -140,6 +144,36 @@ public:
     int OpenSubfolder(Handle parent, std::string_view name, Handle& folder) override
     {
         return Open(Fd(parent), name.data(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, folder);
+    }
+
+    int OpenSubfolderWithinMount(Handle parent, std::string_view name, Handle& folder,
+                                 bool& mayBeMountRoot) override
+    {
+        mayBeMountRoot = true;
+#if defined(SYS_openat2) && defined(RESOLVE_NO_XDEV)
+        // The kernel refuses (EXDEV) to step onto another mount, bind mounts
+        // included, so an open that succeeds proves the folder lies on its
+        // parent's mount, and saves asking for its identity.
+        if (openat2Works_.load(std::memory_order_relaxed)) {
+            open_how how{};
+            how.flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+            how.resolve = RESOLVE_NO_XDEV;
+            long fd;
+            do {
+                fd = syscall(SYS_openat2, Fd(parent), name.data(), &how, sizeof how);
+            } while (fd < 0 && errno == EINTR);
+            if (fd >= 0) {
+                folder = static_cast<Handle>(fd);
+                mayBeMountRoot = false;
+                return 0;
+            }
+            if (errno == ENOSYS)
+                openat2Works_.store(false, std::memory_order_relaxed);
+            // EXDEV: a mount begins here. Any other refusal: the plain open
+            // says what it is, as it would have without the question.
+        }
+#endif
+        return OpenSubfolder(parent, name, folder);
     }
 
     int ListFolder(Handle folder, FolderEntryVisitor& visitor) override
@@ -332,6 +366,8 @@ private:
         folder = fd;
         return 0;
     }
+
+    std::atomic<bool> openat2Works_{true}; // older kernels lack openat2
 };
 
 } // namespace

@@ -433,8 +433,9 @@ private:
         SnapshotNode& node = snapshot_.At(task.node);
         Handle handle = FileSystem::kNoHandle;
         int error;
+        bool mayBeMountRoot = true;
         if (task.parent->handle != FileSystem::kNoHandle)
-            error = fs_.OpenSubfolder(task.parent->handle, node.Name(), handle);
+            error = fs_.OpenSubfolderWithinMount(task.parent->handle, node.Name(), handle, mayBeMountRoot);
         else
             error = OpenFromRoot(worker, task.node, handle);
         Release(task.parent);
@@ -454,7 +455,7 @@ private:
         // A mount point and the folders above it can't be removed without
         // unmounting; the kernel's own file systems are not entered at all.
         FolderIdentity identity;
-        if (fs_.Identify(handle, identity) == 0 && identity.mountRoot) {
+        if (mayBeMountRoot && fs_.Identify(handle, identity) == 0 && identity.mountRoot) {
             OrFlags(task.node, SnapshotNode::MountPoint);
             Propagate(task.node, SnapshotNode::TreeMount);
             if (identity.pseudoFileSystem) {

@@ -59,11 +59,15 @@ public:
 
     int OpenSubfolder(Handle parent, std::string_view name, Handle& folder) override
     {
-        std::string path = PathOf(parent);
-        if (path.empty() || path.back() != Separator(inner_.Style()))
-            path += Separator(inner_.Style());
-        path += name;
-        return Open(path, folder, [&] { return inner_.OpenSubfolder(parent, name, folder); });
+        return Open(ChildPath(parent, name), folder, [&] { return inner_.OpenSubfolder(parent, name, folder); });
+    }
+
+    int OpenSubfolderWithinMount(Handle parent, std::string_view name, Handle& folder,
+                                 bool& mayBeMountRoot) override
+    {
+        mayBeMountRoot = true;
+        return Open(ChildPath(parent, name), folder,
+                    [&] { return inner_.OpenSubfolderWithinMount(parent, name, folder, mayBeMountRoot); });
     }
 
     int ListFolder(Handle folder, FolderEntryVisitor& visitor) override
@@ -134,6 +138,15 @@ private:
         std::lock_guard lock(mutex_);
         paths_[folder] = path;
         mostOpen_ = std::max(mostOpen_, paths_.size());
+    }
+
+    std::string ChildPath(Handle parent, std::string_view name) const
+    {
+        std::string path = PathOf(parent);
+        if (path.empty() || path.back() != Separator(inner_.Style()))
+            path += Separator(inner_.Style());
+        path += name;
+        return path;
     }
 
     std::string PathOf(Handle folder) const
