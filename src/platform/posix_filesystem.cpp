@@ -167,10 +167,15 @@ public:
                 mayBeMountRoot = false;
                 return 0;
             }
-            if (errno == ENOSYS)
-                openat2Works_.store(false, std::memory_order_relaxed);
             // EXDEV: a mount begins here. Any other refusal: the plain open
             // says what it is, as it would have without the question.
+            const int refused = errno;
+            const int error = OpenSubfolder(parent, name, folder);
+            // An old kernel, or a sandbox that filters the call (EPERM where a
+            // plain open succeeds): don't ask again.
+            if (refused == ENOSYS || (refused == EPERM && error == 0))
+                openat2Works_.store(false, std::memory_order_relaxed);
+            return error;
         }
 #endif
         return OpenSubfolder(parent, name, folder);
