@@ -1,5 +1,6 @@
 #include "presentation/splash.h"
 
+#include "fakes/dark_palette.h"
 #include "settings/memory_settings_store.h"
 #include "settings/options.h"
 
@@ -129,12 +130,7 @@ private slots:
     void hideCheckReadableUnderADarkTheme()
     {
         const QPalette saved = QApplication::palette();
-        QPalette dark(QColor(0x35, 0x35, 0x35));
-        dark.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
-        dark.setColor(QPalette::WindowText, QColor(0xdd, 0xdd, 0xdd));
-        dark.setColor(QPalette::Text, QColor(0xdd, 0xdd, 0xdd));
-        dark.setColor(QPalette::ButtonText, QColor(0xdd, 0xdd, 0xdd));
-        QApplication::setPalette(dark);
+        QApplication::setPalette(fakes::DarkDesktopPalette());
         ProgramFolder folder;
         WritePicture(folder.Splash(QStringLiteral("splash.png")), QSize(400, 300), Qt::darkCyan);
         MemorySettingsStore settings;

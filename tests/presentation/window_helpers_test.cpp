@@ -1,5 +1,6 @@
 #include "presentation/window_helpers.h"
 
+#include "fakes/dark_palette.h"
 #include "presentation/app_icon.h"
 
 #include <QApplication>
@@ -365,12 +366,7 @@ private slots:
     void paletteStaysLightUnderADarkTheme()
     {
         const QPalette saved = QApplication::palette();
-        QPalette dark(QColor(0x35, 0x35, 0x35));
-        dark.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
-        dark.setColor(QPalette::WindowText, QColor(0xdd, 0xdd, 0xdd));
-        dark.setColor(QPalette::Base, QColor(0x20, 0x20, 0x20));
-        dark.setColor(QPalette::Text, QColor(0xdd, 0xdd, 0xdd));
-        QApplication::setPalette(dark);
+        QApplication::setPalette(fakes::DarkDesktopPalette());
         QVERIFY(IsDarkPalette(QApplication::palette()));
         QVERIFY(KeepPaletteLight());
         const QPalette now = QApplication::palette();

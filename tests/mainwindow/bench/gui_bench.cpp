@@ -101,6 +101,28 @@ std::string Padded(int n)
     return text;
 }
 
+// Uncheck All then Check All, each with its repaint, the medians of runs.
+void TimeCheckAndUncheckAll(hm::Form1& window, int runs, const std::string& prefix)
+{
+    std::vector<double> check;
+    std::vector<double> uncheck;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        window.button(3)->click();
+        window.repaint();
+        QApplication::processEvents();
+        uncheck.push_back(t.nsecsElapsed() / 1e6);
+        t.restart();
+        window.button(2)->click();
+        window.repaint();
+        QApplication::processEvents();
+        check.push_back(t.nsecsElapsed() / 1e6);
+    }
+    Print((prefix + "check_all").c_str(), Median(check), "ms (target <= 50)");
+    Print((prefix + "uncheck_all").c_str(), Median(uncheck), "ms (target <= 50)");
+}
+
 // A million results through the window's own path: a walk that hands out
 // 1,000 x 1,000 folders as fast as it can, three times in one window. Then
 // Check All, Uncheck All and scrolling at a million rows.
@@ -154,23 +176,7 @@ void MillionRows(hm::Form1& window, hm::fakes::FakeServices& fakes)
     std::printf("million_resident_before %.1f MiB\n", before / 1048576.0);
     PrintResidentSeries("million_resident", resident, "scans of a million rows");
 
-    std::vector<double> check;
-    std::vector<double> uncheck;
-    for (int i = 0; i < 5; ++i) {
-        QElapsedTimer t;
-        t.start();
-        window.button(3)->click();
-        window.repaint();
-        QApplication::processEvents();
-        uncheck.push_back(t.nsecsElapsed() / 1e6);
-        t.restart();
-        window.button(2)->click();
-        window.repaint();
-        QApplication::processEvents();
-        check.push_back(t.nsecsElapsed() / 1e6);
-    }
-    Print("million_check_all", Median(check), "ms (target <= 50)");
-    Print("million_uncheck_all", Median(uncheck), "ms (target <= 50)");
+    TimeCheckAndUncheckAll(window, 5, "million_");
 
     // Scrolling: jumps across the whole list, then a page at a time, each
     // step painted before the next.
@@ -332,24 +338,8 @@ int main(int argc, char* argv[])
         window.results().Append(std::move(more));
     }
     QApplication::processEvents();
-    std::vector<double> check;
-    std::vector<double> uncheck;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        window.button(3)->click();
-        window.repaint();
-        QApplication::processEvents();
-        uncheck.push_back(t.nsecsElapsed() / 1e6);
-        t.restart();
-        window.button(2)->click();
-        window.repaint();
-        QApplication::processEvents();
-        check.push_back(t.nsecsElapsed() / 1e6);
-    }
     std::printf("result_rows %zu rows\n", window.results().Count());
-    Print("check_all", Median(check), "ms (target <= 50)");
-    Print("uncheck_all", Median(uncheck), "ms (target <= 50)");
+    TimeCheckAndUncheckAll(window, runs, "");
 
     MillionRows(window, fakes);
     return 0;

@@ -9,6 +9,7 @@
 // theme does, and the scan runs over a tree of long folder names: the picture
 // (dark-desktop.png) shows the splash and the main window side by side.
 
+#include "fakes/dark_palette.h"
 #include "fakes/fake_services.h"
 #include "mainwindow/main_window.h"
 #include "platform/qt_list_model.h"
@@ -31,19 +32,6 @@
 
 namespace {
 
-// What a dark desktop theme hands a Qt program.
-void UseDarkDesktopPalette()
-{
-    QPalette dark(QColor(0x35, 0x35, 0x35));
-    dark.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
-    dark.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
-    dark.setColor(QPalette::Base, QColor(0x2a, 0x2a, 0x2a));
-    dark.setColor(QPalette::Text, QColor(0xee, 0xee, 0xee));
-    dark.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
-    dark.setColor(QPalette::ButtonText, QColor(0xee, 0xee, 0xee));
-    QApplication::setPalette(dark);
-}
-
 // Folders with the long names of a real home folder, three of them empty.
 bool MakeLongNamedTree(const QString& top)
 {
@@ -60,7 +48,7 @@ bool MakeLongNamedTree(const QString& top)
 // The dark-desktop picture: splash and main window, side by side.
 int RenderDarkDesktop(const QString& out)
 {
-    UseDarkDesktopPalette();
+    QApplication::setPalette(hm::fakes::DarkDesktopPalette());
     hm::KeepPaletteLight(); // as the program does at start-up
 
     const QString top = QDir::tempPath() + QStringLiteral("/hollowmere-pictures");
