@@ -601,18 +601,26 @@ TEST(ScanEngineTest, StoredCheck2OfTwoTurnsTheSystemRuleOn)
     EXPECT_TRUE(source.Current().skipSystemFolders);
 }
 
-// A stop partway hands out a subset of the full result, in the same order,
-// and never a folder whose tree wasn't read.
-TEST(ScanEngineTest, StopInTheMiddle)
+// count tops t0, t1, ..., each with a chain a/b and a folder c, every third c
+// holding a file: empty folders and full ones in turn, for a stop to fall
+// among.
+void MakeTopsToStopAmong(TempTree& tree, int count)
 {
-    TempTree tree;
-    for (int i = 0; i < 30; ++i) {
+    for (int i = 0; i < count; ++i) {
         const std::string top = Numbered("t", i);
         tree.Folder(top + "/a/b");
         tree.Folder(top + "/c");
         if (i % 3 == 0)
             tree.File(top + "/c/file");
     }
+}
+
+// A stop partway hands out a subset of the full result, in the same order,
+// and never a folder whose tree wasn't read.
+TEST(ScanEngineTest, StopInTheMiddle)
+{
+    TempTree tree;
+    MakeTopsToStopAmong(tree, 30);
     const std::vector<std::string> full = Scan(tree).found;
     ASSERT_FALSE(full.empty());
 
@@ -809,13 +817,7 @@ TEST(ScanEngineTest, ResultsAsReadEqualTheResultOfTheWholeRead)
 TEST(ScanEngineTest, StopWhileReadingGivesWhatTheWholeReadWouldGive)
 {
     TempTree tree;
-    for (int i = 0; i < 10; ++i) {
-        const std::string top = Numbered("t", i);
-        tree.Folder(top + "/a/b");
-        tree.Folder(top + "/c");
-        if (i % 3 == 0)
-            tree.File(top + "/c/file");
-    }
+    MakeTopsToStopAmong(tree, 10);
     const std::vector<std::string> full = Scan(tree).found;
     // One reader makes the point of the stop the same both ways.
     const BothWays both = ScanBothWays(
