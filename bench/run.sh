@@ -87,21 +87,32 @@ tools=(scanner find)
 tools+=(bare)
 
 now_ns() { date +%s%N; }
-declare -A times
-for t in "${tools[@]}"; do times[$t]=""; done
+drop_caches() { sync; echo 3 >/proc/sys/vm/drop_caches; }
+
+# time_runs RESULT COUNT PREPARE TOOL...: COUNT interleaved runs of each tool,
+# PREPARE (a command, or :) before each; RESULT[tool] gets the times in µs.
+time_runs() {
+    local -n into=$1
+    local count=$2 prepare=$3 i t start end
+    shift 3
+    for t in "$@"; do into[$t]=""; done
+    for ((i = 1; i <= count; i++)); do
+        for t in "$@"; do
+            "$prepare"
+            start=$(now_ns)
+            "run_$t" || echo "  warning: $t exited with status $? (run $i)" >&2
+            end=$(now_ns)
+            into[$t]+="$(( (end - start) / 1000 )) "
+        done
+    done
+}
 
 echo "Warming up ..."
 for t in "${tools[@]}"; do "run_$t" || true; done
 
 echo "Timing $runs runs of each, interleaved ..."
-for ((i = 1; i <= runs; i++)); do
-    for t in "${tools[@]}"; do
-        start=$(now_ns)
-        "run_$t" || echo "  warning: $t exited with status $? (run $i)" >&2
-        end=$(now_ns)
-        times[$t]+="$(( (end - start) / 1000 )) "
-    done
-done
+declare -A times
+time_runs times "$runs" : "${tools[@]}"
 
 median_us() { tr ' ' '\n' <<<"$1" | grep -v '^$' | sort -n | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
 declare -A med
@@ -149,24 +160,14 @@ ratio "firstline/scan" "$(median_of "$pipes")" 1 0.10 0
 
 # --- cold: the page cache dropped before every run ------------------------------
 # Needs root. Each run starts from the disk, so few runs and the median.
-if [ -w /proc/sys/vm/drop_caches ] && sync && { echo 3 >/proc/sys/vm/drop_caches; } 2>/dev/null; then
+if [ -w /proc/sys/vm/drop_caches ] && { drop_caches; } 2>/dev/null; then
     cold_tools=(scanner)
     [ -n "$baseline" ] && cold_tools+=(before)
     [ -n "$fd" ] && cold_tools+=(fd fd16)
-    declare -A cold
-    for t in "${cold_tools[@]}"; do cold[$t]=""; done
     echo
     echo "Cold: $cold_runs runs of each, the page cache dropped before every run ..."
-    for ((i = 1; i <= cold_runs; i++)); do
-        for t in "${cold_tools[@]}"; do
-            sync
-            echo 3 >/proc/sys/vm/drop_caches
-            start=$(now_ns)
-            "run_$t" || echo "  warning: $t exited with status $? (cold run $i)" >&2
-            end=$(now_ns)
-            cold[$t]+="$(( (end - start) / 1000 )) "
-        done
-    done
+    declare -A cold
+    time_runs cold "$cold_runs" drop_caches "${cold_tools[@]}"
     declare -A cmed
     for t in "${cold_tools[@]}"; do
         cmed[$t]=$(median_us "${cold[$t]}")
@@ -180,13 +181,11 @@ if [ -w /proc/sys/vm/drop_caches ] && sync && { echo 3 >/proc/sys/vm/drop_caches
     if [ -n "$baseline" ]; then ratio "scanner/before" "${cmed[scanner]}" "${cmed[before]}" 1 1; fi
     cold_pipes=""
     for ((i = 1; i <= cold_runs; i++)); do
-        sync
-        echo 3 >/proc/sys/vm/drop_caches
+        drop_caches
         cold_pipes+="$("$build/bin/first_line" "$scanner" --defaults "$tree" | awk '{printf "%.4f", $1 / $2}') "
     done
     ratio "cold firstline" "$(median_of "$cold_pipes")" 1 0.10 0
-    sync
-    echo 3 >/proc/sys/vm/drop_caches
+    drop_caches
     "run_scanner" # warm again for what follows
 else
     echo
