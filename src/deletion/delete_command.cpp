@@ -128,7 +128,7 @@ void PushButton5_Click(ListModel& results, Services& services, QWidget* parent, 
         const PathStyle style = NativeFileSystem().Style();
         for (std::size_t i = 1; i <= n; ++i) {
             if (results.Checked(i))
-                ticked->insert(WithoutTrailingSeparator(results.Text(i), style));
+                ticked->insert(WithoutTrailingSeparator(results.TextView(i), style));
         }
     });
     context.isTicked = [ticked](std::string_view path) { return ticked->count(std::string(path)) != 0; };

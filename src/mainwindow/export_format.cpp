@@ -22,7 +22,7 @@ std::size_t ColumnWidth(const ListModel& list, std::size_t start, const ExportYi
     const std::size_t rows = list.Count();
     for (std::size_t row = 1; row <= rows; ++row) {
         Yield(yield);
-        width = std::max(width, CharacterCount(list.Text(row)));
+        width = std::max(width, CharacterCount(list.TextView(row)));
     }
     return width;
 }
@@ -49,7 +49,7 @@ void AppendTickedRows(std::string& text, const ListModel& list, std::size_t widt
         if (!list.Checked(row))
             continue;
         Yield(yield);
-        AppendPadded(text, list.Text(row), width);
+        AppendPadded(text, list.TextView(row), width);
         if (end == LineEnd::Trimmed) {
             text.pop_back();
             while (!text.empty() && text.back() == ' ')
@@ -66,7 +66,7 @@ std::size_t CharacterCount(std::string_view utf8)
     std::size_t count = 0;
     for (std::size_t i = 0; i < utf8.size(); ++count) {
         const std::size_t length = Utf8SequenceLength(utf8, i);
-        i += length == 0 ? 1 : length; // a byte that is no text shows as one mark
+        i += length == 0 ? 1 : length; // a byte that is no text: one replacement mark in a viewer
     }
     return count;
 }

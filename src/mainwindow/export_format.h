@@ -19,7 +19,8 @@ using ExportYield = std::function<void()>;
 
 // Length in characters of UTF-8 text, which is what column widths count. A
 // byte that is not part of well-formed UTF-8 (a name's bytes are kept as they
-// are) counts as one character, as the list shows it as one mark.
+// are, and the file holds it raw) counts as one character, as a text viewer
+// shows it as one replacement mark.
 std::size_t CharacterCount(std::string_view utf8);
 
 // The saved-result text, byte for byte: the header line, one line per ticked

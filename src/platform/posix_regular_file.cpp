@@ -57,12 +57,6 @@ RegularFileRead ReadRegularFile(const std::string& path, std::uint64_t maxBytes)
     return read;
 }
 
-bool IsRegularFile(const std::string& path)
-{
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
 bool IsExistingFolder(const std::string& path)
 {
     struct stat info {};

@@ -1,5 +1,6 @@
 #include "platform/qt_settings_store.h"
 
+#include "platform/regular_file.h"
 #include "platform/utf8_text.h"
 
 #include <QFile>
@@ -78,10 +79,7 @@ QSettings* QtSettingsStore::For(std::string_view app) const
     stamp_ = now;
     if (now.exists && !now.regular) {
         // QSettings would open it and wait for a writer, or read without end.
-        const QByteArray name = QFile::encodeName(file);
-        problem_.assign(1, '\'');
-        problem_.append(name.constData(), static_cast<std::size_t>(name.size()));
-        problem_.append("' is not a regular file");
+        problem_ = NotRegularFileText(QFile::encodeName(file).toStdString());
         // Kept, not deleted: this may be another thread than the one that
         // made it, and Qt may still have an event posted to it.
         if (settings_)

@@ -26,10 +26,6 @@ RegularFileRead RefusedRead(RegularFileRead::Outcome outcome, std::string error)
 std::string NotRegularFileText(const std::string& path);
 std::string TooLargeFileText(const std::string& path, std::uint64_t maxBytes);
 
-// Whether path is an existing regular file, a link to one included; a FIFO
-// or a device is not. Never opens it.
-bool IsRegularFile(const std::string& path);
-
 // Whether path names an existing folder (a link to one included), asked with
 // the path's exact bytes.
 bool IsExistingFolder(const std::string& path);

@@ -24,10 +24,20 @@ inline QString ExactFromUtf8(std::string_view utf8)
 // its bytes, and nothing shown is ever turned back into a path.
 inline QString DisplayText(std::string_view bytes)
 {
+    // Nearly every name is well-formed: one decoding, no marks.
+    std::size_t valid = 0;
+    while (valid < bytes.size()) {
+        const std::size_t length = Utf8SequenceLength(bytes, valid);
+        if (length == 0)
+            break;
+        valid += length;
+    }
+    if (valid == bytes.size())
+        return ExactFromUtf8(bytes);
     QString shown;
     shown.reserve(static_cast<qsizetype>(bytes.size()));
     std::size_t run = 0; // start of the well-formed run not yet appended
-    std::size_t i = 0;
+    std::size_t i = valid;
     while (i < bytes.size()) {
         const std::size_t length = Utf8SequenceLength(bytes, i);
         if (length != 0) {

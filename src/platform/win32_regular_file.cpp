@@ -77,12 +77,6 @@ RegularFileRead ReadRegularFile(const std::string& path, std::uint64_t maxBytes)
     return read;
 }
 
-bool IsRegularFile(const std::string& path)
-{
-    DWORD attributes = 0;
-    return Attributes(path, attributes) && !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE));
-}
-
 bool IsExistingFolder(const std::string& path)
 {
     DWORD attributes = 0;
