@@ -489,6 +489,17 @@ std::string LeftInTrashText(std::string_view path, std::string_view where, std::
            std::string(reason) + "); it lies in the trash as " + Quoted(where);
 }
 
+std::string ReplacedPutBackText(std::string_view path)
+{
+    return Quoted(path) + " was replaced by something else on its way to the trash, which was put back";
+}
+
+std::string ReplacedLeftInTrashText(std::string_view path, std::string_view where, std::string_view reason)
+{
+    return Quoted(path) + " was replaced by something else on its way to the trash, which could not be put back (" +
+           std::string(reason) + "); it lies in the trash as " + Quoted(where);
+}
+
 std::string TrashRefusedText(std::string_view path, std::string_view reason)
 {
     return Quoted(path) + " could not be moved to the trash: " + std::string(reason);
@@ -511,27 +522,38 @@ DeleteOutcome Stay(std::string reason)
     return DeleteOutcome{DeleteOutcome::Kind::Stayed, std::move(reason)};
 }
 
-// The moved folder, judged once more where it lies now: a file that slipped
-// in between the last check and the move must not stay in the trash unseen.
+// What went to the trash, judged once more where it lies now. The move takes
+// whatever has the name by then: a file or link put in the folder's place, or
+// another folder, goes back; so does the folder when a file slipped into it
+// between the last check and the move. judged is null when the folder's
+// identity could not be told.
 DeleteOutcome CheckTrashed(FileSystem& fs, PathStyle style, const std::string& path,
                            const TrashService::Result& moved, TrashService& trash, Handle holder,
-                           const std::string& name, bool zeroByteFiles)
+                           const std::string& name, bool zeroByteFiles, const FolderIdentity* judged)
 {
+    const auto putBack = [&](bool replaced) {
+        std::string why;
+        if (trash.PutBackAt(moved, holder, name, why))
+            return Stay(replaced ? ReplacedPutBackText(path) : PutBackText(path));
+        return Stay(replaced ? ReplacedLeftInTrashText(path, moved.trashedPath, why)
+                             : LeftInTrashText(path, moved.trashedPath, why));
+    };
     OwnedHandle copy(fs);
     FolderIdentity identity;
-    // A copy that can't be looked at is not put back on a guess.
-    if (fs.OpenFolder(moved.trashedPath, /*followLink=*/false, copy.out()) != 0)
+    if (const int error = fs.OpenFolder(moved.trashedPath, /*followLink=*/false, copy.out()); error != 0) {
+        if (IsLinkError(error))
+            return putBack(/*replaced=*/true);
+        // A copy that can't be looked at is not put back on a guess.
         return DeleteOutcome{DeleteOutcome::Kind::Removed, {}};
-    fs.Identify(copy.get(), identity);
+    }
+    if (fs.Identify(copy.get(), identity) == 0 && judged && !identity.SameFolder(*judged))
+        return putBack(/*replaced=*/true);
     TreeWalk::Rules rules;
     rules.zeroByteFiles = zeroByteFiles;
     TreeWalk walk(fs, style, rules);
     if (walk.Run(moved.trashedPath, copy.release(), identity).empty())
         return DeleteOutcome{DeleteOutcome::Kind::Removed, {}};
-    std::string why;
-    if (trash.PutBackAt(moved, holder, name, why))
-        return Stay(PutBackText(path));
-    return Stay(LeftInTrashText(path, moved.trashedPath, why));
+    return putBack(/*replaced=*/false);
 }
 
 } // namespace
@@ -574,6 +596,7 @@ DeleteOutcome DeleteFolder(const std::string& path, const DeleteContext& context
     error = fs.Identify(self.get(), identity);
     if (error != 0 && error != ENOSYS)
         return Stay(NotRemovedText(path, fs.DescribeError(error)));
+    const bool identified = error == 0;
     if (identity.mountRoot)
         return Stay(MountPointText(path));
 
@@ -621,7 +644,7 @@ DeleteOutcome DeleteFolder(const std::string& path, const DeleteContext& context
     if (moved.trashedPath.empty())
         return DeleteOutcome{DeleteOutcome::Kind::Removed, {}};
     return CheckTrashed(fs, style, path, moved, *context.trash, holder.get(), name,
-                        context.zeroByteFilesCountAsEmpty);
+                        context.zeroByteFilesCountAsEmpty, identified ? &identity : nullptr);
 }
 
 bool DeletionRun::Delete(const std::string& path)

@@ -42,6 +42,8 @@ std::string UnprovenText(std::string_view path, std::string_view file, std::stri
 std::string TrashRefusedText(std::string_view path, std::string_view reason);
 std::string PutBackText(std::string_view path);
 std::string LeftInTrashText(std::string_view path, std::string_view where, std::string_view reason);
+std::string ReplacedPutBackText(std::string_view path);
+std::string ReplacedLeftInTrashText(std::string_view path, std::string_view where, std::string_view reason);
 std::string NotRemovedText(std::string_view path, std::string_view reason);
 
 enum class DeleteMode { ToTrash, Directly };

@@ -283,6 +283,29 @@ TEST_F(DeleteToTrash, FileThatSlipsInBeforeTheMoveIsPutBack)
     EXPECT_EQ(ReadFile(where + "/new.txt"), "x");
 }
 
+// The move takes whatever has the name when it happens: a file, or another
+// folder, put in the judged folder's place after the check goes back.
+TEST_F(DeleteToTrash, WhatTookTheFoldersPlaceIsPutBack)
+{
+    const std::string folder = tree.Folder("data/swapped");
+    context.beforeRemoval = [&](const std::string&) {
+        std::filesystem::rename(testing::NativePath(folder), testing::NativePath(tree.Path("data/aside")));
+        tree.File("data/swapped", "the user's words");
+    };
+    EXPECT_FALSE(Delete(folder));
+    EXPECT_EQ(error, ReplacedPutBackText(folder));
+    EXPECT_EQ(ReadFile(folder), "the user's words");
+
+    const std::string other = tree.Folder("data/other");
+    context.beforeRemoval = [&](const std::string&) {
+        std::filesystem::rename(testing::NativePath(other), testing::NativePath(tree.Path("data/aside2")));
+        tree.Folder("data/other"); // empty too, but not the folder judged
+    };
+    EXPECT_FALSE(Delete(other));
+    EXPECT_EQ(error, ReplacedPutBackText(other));
+    EXPECT_TRUE(Exists(other));
+}
+
 // A folder above the ticked one swapped for a link to a decoy that looks the
 // same: neither mode may act on the decoy.
 TEST_F(DeleteToTrash, LinkOnTheWayIsNeverFollowed)
