@@ -76,11 +76,14 @@ public:
             const std::uint16_t flags = snapshot_.WaitDecided(index);
             if ((flags & F::Complete) && !(flags & F::Interesting))
                 continue;
-            // A stop during reading has already cut the snapshot short; what
-            // was read completely still goes out. A stop after the reading
-            // ends the output.
-            if (snapshot_.Finished() && !snapshot_.Stopped() && stop_.load(std::memory_order_relaxed))
-                return;
+            // A stop during reading cuts the snapshot short (the readers halt
+            // at their next folder); what was read completely still goes out.
+            // A stop after the reading ends the output.
+            if (stop_.load(std::memory_order_relaxed)) {
+                snapshot_.Finish();
+                if (!snapshot_.Stopped())
+                    return;
+            }
             path.resize(frame.pathLength);
             path += separator_;
             path += node.Name();

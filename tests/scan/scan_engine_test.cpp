@@ -669,6 +669,29 @@ TEST(ScanEngineTest, StopFromTheListenerEndsTheOutput)
     EXPECT_THAT(recorder.found, ElementsAre(tree.Path("a")));
 }
 
+// The same while results go out as they are read: a stop once every folder
+// is read ends the output too, and no later root is scanned.
+TEST(ScanEngineTest, StopAfterTheReadingEndsTheOutputWhileResultsGoOutAsRead)
+{
+    TempTree tree;
+    tree.Folder("a");
+    tree.Folder("b");
+    tree.Folder("c");
+    fakes::TracingFileSystem fs;
+    ScanOptionsSource source(Options());
+    ScanEngine engine(fs, source, 2);
+    std::atomic<bool> stop{false};
+    Recorder recorder;
+    recorder.onFound = [&](const std::string&) {
+        // The root and its three folders: nothing is left to read.
+        while (fs.Listings() < 4)
+            std::this_thread::yield();
+        stop = true;
+    };
+    engine.ScanRoots({tree.Root(), tree.Root()}, recorder, stop);
+    EXPECT_THAT(recorder.found, ElementsAre(tree.Path("a")));
+}
+
 // Records under a lock, for a test that looks while the scan runs.
 class SharedRecorder : public ScanListener {
 public:
