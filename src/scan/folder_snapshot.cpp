@@ -669,7 +669,11 @@ void FolderSnapshot::Finish()
         return;
     reader_->Join();
     reader_.reset();
-    Aggregate();
+    // Read as the walk goes, every folder's tree is settled by the readers
+    // themselves; only a stop leaves some to work out here. Read first and
+    // judged after, the sweep is the whole judgement.
+    if (!settings_.resultsAsRead || !(At(0).flags & SnapshotNode::Complete))
+        Aggregate();
     finished_ = true;
 }
 
