@@ -22,7 +22,6 @@
 #include <thread>
 #include <utility>
 #include <memory>
-#include <unordered_set>
 #include <vector>
 
 namespace hm {
@@ -123,15 +122,15 @@ void PushButton5_Click(ListModel& results, Services& services, QWidget* parent, 
             return;
     }
     // Only ticked entries may go with a folder above them.
-    auto ticked = std::make_shared<std::unordered_set<std::string>>();
+    std::vector<std::string> ticked;
     h.Step(107, [&] {
         const PathStyle style = NativeFileSystem().Style();
         for (std::size_t i = 1; i <= n; ++i) {
             if (results.Checked(i))
-                ticked->insert(WithoutTrailingSeparator(results.TextView(i), style));
+                ticked.push_back(WithoutTrailingSeparator(results.TextView(i), style));
         }
     });
-    context.isTicked = [ticked](std::string_view path) { return ticked->count(std::string(path)) != 0; };
+    context.isTicked = TickedPaths(std::move(ticked));
     // The ticked entries as they stand now; the list is held while they go.
     std::vector<std::size_t> entries; // 1-based
     std::vector<std::string> paths;

@@ -5,6 +5,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <unordered_set>
 #include <utility>
 
 namespace hm {
@@ -508,6 +510,18 @@ std::string TrashRefusedText(std::string_view path, std::string_view reason)
 std::string NotRemovedText(std::string_view path, std::string_view reason)
 {
     return Quoted(path) + " could not be removed: " + std::string(reason);
+}
+
+std::function<bool(std::string_view path)> TickedPaths(std::vector<std::string> paths)
+{
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    using Set = std::unordered_set<std::string, Hash, std::equal_to<>>;
+    auto ticked = std::make_shared<const Set>(std::make_move_iterator(paths.begin()),
+                                              std::make_move_iterator(paths.end()));
+    return [ticked](std::string_view path) { return ticked->find(path) != ticked->end(); };
 }
 
 DeleteMode DeleteModeFromSetting(long long combo1)

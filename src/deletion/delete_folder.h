@@ -52,6 +52,10 @@ enum class DeleteMode { ToTrash, Directly };
 DeleteMode DeleteModeFromSetting(long long combo1);
 
 // What DeleteFolder works with.
+// An isTicked for exactly these paths (as the results spell them, without a
+// trailing separator), looked up without a copy of the asked path.
+std::function<bool(std::string_view path)> TickedPaths(std::vector<std::string> paths);
+
 struct DeleteContext {
     DeleteMode mode = DeleteMode::ToTrash;
     TrashService* trash = nullptr;         // used with ToTrash

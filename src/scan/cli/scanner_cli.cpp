@@ -16,7 +16,6 @@
 #include <memory>
 #include <mutex>
 #include <thread>
-#include <unordered_set>
 
 #ifndef HOLLOWMERE_VERSION
 #define HOLLOWMERE_VERSION "unknown"
@@ -198,13 +197,12 @@ std::size_t RemoveFound(PrintingListener& printer, FileSystem& fileSystem, const
                         bool zeroByteFiles, TrashService* trash)
 {
     const std::vector<std::string>& found = printer.Found();
-    auto ticked = std::make_shared<std::unordered_set<std::string>>(found.begin(), found.end());
     DeleteContext context;
     context.mode = command.removal == ScannerCommand::Removal::Delete ? DeleteMode::Directly : DeleteMode::ToTrash;
     context.trash = trash;
     context.zeroByteFilesCountAsEmpty = zeroByteFiles;
     context.fileSystem = &fileSystem;
-    context.isTicked = [ticked](std::string_view path) { return ticked->count(std::string(path)) != 0; };
+    context.isTicked = TickedPaths(found);
     std::size_t stayed = 0;
     for (const std::string& path : found) {
         const DeleteOutcome outcome = DeleteFolder(path, context);
