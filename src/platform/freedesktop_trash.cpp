@@ -1,4 +1,5 @@
 #include "platform/freedesktop_trash.h"
+#include "platform/filesystem.h"
 
 #include <algorithm>
 #include <array>
@@ -75,9 +76,17 @@ std::string Joined(const std::string& folder, std::string_view name)
     return path;
 }
 
+// The system's text, safe from the removal's worker thread.
 std::string SystemText(int error)
 {
-    return std::strerror(error);
+    return NativeFileSystem().DescribeError(error);
+}
+
+// Which cache entry a mount's trash is kept under: by mount id, or by device
+// (marked apart) where the kernel gives no mount id.
+std::uint64_t MountKey(std::uint64_t device, std::uint64_t mountId)
+{
+    return mountId != 0 ? mountId : (device | (std::uint64_t(1) << 63));
 }
 
 bool IsPlainName(std::string_view name)
@@ -511,7 +520,7 @@ FreedesktopTrash::Bin* FreedesktopTrash::MountBin(std::uint64_t device, std::uin
                                                   const std::string& path, std::string& topdir,
                                                   std::string& reason)
 {
-    const std::uint64_t key = mountId != 0 ? mountId : (device | (std::uint64_t(1) << 63));
+    const std::uint64_t key = MountKey(device, mountId);
     if (const auto it = mounts_.find(key); it != mounts_.end()) {
         topdir = it->second->topdir;
         return it->second.get();
@@ -717,7 +726,7 @@ TrashService::Result FreedesktopTrash::MoveToTrashAt(FileSystem::Handle parent, 
         std::uint64_t mountKey = 0;
         if (!bin && reason.empty()) {
             bin = MountBin(folder.device, folder.mountId, recordPath, topdir, reason);
-            mountKey = folder.mountId != 0 ? folder.mountId : (folder.device | (std::uint64_t(1) << 63));
+            mountKey = MountKey(folder.device, folder.mountId);
         }
         if (!bin) {
             result.reason = reason;
