@@ -342,7 +342,8 @@ public:
                 const std::u16string_view units(reinterpret_cast<const char16_t*>(info->FileName),
                                                 info->FileNameLength / sizeof(char16_t));
                 if (units != u"." && units != u"..") {
-                    name = Utf16ToWtf8(units);
+                    name.clear();
+                    AppendWtf8(name, units);
                     entry.name = name;
                     entry.type = TypeFromAttributes(info->FileAttributes);
                     entry.hidden = (info->FileAttributes & FILE_ATTRIBUTE_HIDDEN) != 0;

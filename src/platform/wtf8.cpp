@@ -30,7 +30,13 @@ void Append(std::string& out, char32_t cp)
 std::string Utf16ToWtf8(std::u16string_view units)
 {
     std::string out;
-    out.reserve(units.size());
+    AppendWtf8(out, units);
+    return out;
+}
+
+void AppendWtf8(std::string& out, std::u16string_view units)
+{
+    out.reserve(out.size() + units.size());
     for (std::size_t i = 0; i < units.size(); ++i) {
         const char32_t unit = units[i];
         if (IsLead(unit) && i + 1 < units.size() && IsTrail(units[i + 1])) {
@@ -40,7 +46,6 @@ std::string Utf16ToWtf8(std::u16string_view units)
             Append(out, unit); // a lone surrogate too
         }
     }
-    return out;
 }
 
 std::optional<std::u16string> Wtf8ToUtf16(std::string_view text)

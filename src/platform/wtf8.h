@@ -16,6 +16,8 @@ namespace hm {
 
 // Any UTF-16 unit sequence; never fails.
 std::string Utf16ToWtf8(std::u16string_view units);
+// The same, appended to out: a listing reuses one buffer for every name.
+void AppendWtf8(std::string& out, std::u16string_view units);
 
 // Valid WTF-8 only: overlong forms, stray continuation bytes, values past
 // U+10FFFF and a surrogate pair spelled as two three-byte sequences (which
