@@ -56,11 +56,9 @@ struct PendingFolder {
 };
 
 // Tree facts that, once true of a folder, are true of every folder above it
-// and rule them all out: carried up as soon as they are known.
-constexpr std::uint16_t kEagerTreeFlags =
-    SnapshotNode::TreeFiles | SnapshotNode::TreeNonZero | SnapshotNode::TreeIncomplete | SnapshotNode::TreeMount;
+// (most of them ruling those out): carried up as soon as they are known.
+constexpr std::uint16_t kEagerTreeFlags = SnapshotNode::TreeFiles | SnapshotNode::kRuledOut;
 constexpr auto kLookAgain = std::chrono::milliseconds(2);
-constexpr std::uint16_t kRuledOut = SnapshotNode::TreeNonZero | SnapshotNode::TreeIncomplete | SnapshotNode::TreeMount;
 
 std::uint16_t LoadFlags(const SnapshotNode& node)
 {
@@ -165,7 +163,7 @@ public:
     {
         if (flags & SnapshotNode::Complete)
             return true;
-        return (flags & SnapshotNode::Settled) && (settledIsEnough || (flags & kRuledOut));
+        return (flags & SnapshotNode::Settled) && (settledIsEnough || (flags & SnapshotNode::kRuledOut));
     }
 
 private:
@@ -303,7 +301,7 @@ private:
             } else if (!(flags & F::Gone)) {
                 own |= TreeFlagsOf(flags);
                 const std::uint16_t tree = flags | own;
-                if ((tree & F::Failed) || !(tree & (F::TreeIncomplete | F::TreeNonZero | F::TreeMount)))
+                if ((tree & F::Failed) || !(tree & F::kRuledOut))
                     own |= F::Interesting;
                 up = (tree | own) & (F::TreeFiles | F::TreeNonZero | F::TreeIncomplete | F::TreeMount | F::Interesting);
             }
@@ -735,7 +733,7 @@ void FolderSnapshot::Aggregate()
                 node.flags |= F::TreeIncomplete;
             if (node.Has(F::MountPoint))
                 node.flags |= F::TreeMount;
-            if (node.Has(F::Failed) || !node.Has(F::TreeIncomplete | F::TreeNonZero | F::TreeMount))
+            if (node.Has(F::Failed) || !node.Has(F::kRuledOut))
                 node.flags |= F::Interesting;
             up = node.flags & (F::TreeFiles | F::TreeNonZero | F::TreeIncomplete | F::TreeMount | F::Interesting);
         }

@@ -35,6 +35,8 @@ struct SnapshotNode {
         Settled = 1u << 13,       // its own reading is over (listed, failed, gone, ...)
         Complete = 1u << 14,      // ... and that of every folder below it: the tree flags are final
     };
+    // Any of these, and neither the folder nor any folder above it can qualify.
+    static constexpr std::uint16_t kRuledOut = TreeNonZero | TreeIncomplete | TreeMount;
 
     const char* name; // NUL-terminated
     std::uint32_t parent;

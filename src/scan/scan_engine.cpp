@@ -91,7 +91,7 @@ public:
                 Fail(path, index);
                 continue;
             }
-            if (!(flags & (F::TreeIncomplete | F::TreeNonZero | F::TreeMount)))
+            if (!(flags & F::kRuledOut))
                 JudgeFolder(node, flags, path);
             if (node.childCount > 0)
                 frames.push_back({index, 0, path.size()}); // invalidates frame
