@@ -368,13 +368,12 @@ std::optional<std::string> ReadWholeFile(const std::string& path, std::string& e
     return std::move(read.content);
 }
 
-std::string CheckRoot(const std::string& root)
+std::string CheckRoot(const std::string& root, FileSystem& fs)
 {
     if (root.empty())
         return Prefixed("an empty folder name was given");
     // A root that is a link is taken as the folder it names, as the desktop
     // program takes it; the scan then reports that folder's real path.
-    FileSystem& fs = NativeFileSystem();
     FileSystem::Handle folder = FileSystem::kNoHandle;
     if (const int error = fs.OpenFolder(root, /*followLink=*/true, folder)) {
         if (error == ENOTDIR)
@@ -492,7 +491,7 @@ int RunScanner(const std::vector<std::string>& args, FileSystem& fileSystem,
     // Every root is checked before the first one is scanned.
     bool rootsOk = true;
     for (const std::string& root : command.roots) {
-        const std::string problem = CheckRoot(root);
+        const std::string problem = CheckRoot(root, fileSystem);
         if (!problem.empty()) {
             WriteAll(io.err, problem + "\n");
             rootsOk = false;

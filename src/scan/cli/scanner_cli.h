@@ -3,6 +3,7 @@
 // The headless scanner's logic, kept apart from main() so that tests can run
 // it with their own file system, store and streams.
 
+#include "platform/filesystem.h"
 #include "settings/options.h"
 
 #include <cstdio>
@@ -58,7 +59,7 @@ std::optional<std::string> ReadWholeFile(const std::string& path, std::string& e
 
 // Whether a root can be scanned: it must exist, be a folder or a link to
 // one, and be readable. Empty when it can; otherwise the message to print.
-std::string CheckRoot(const std::string& root);
+std::string CheckRoot(const std::string& root, FileSystem& fs = NativeFileSystem());
 
 // The options after the store (unless --defaults) and the overrides.
 // storeFactory is only called when the store is needed.
