@@ -554,19 +554,16 @@ FreedesktopTrash::Bin* FreedesktopTrash::MountBin(std::uint64_t device, std::uin
 
     // $top/.Trash/$uid, where an administrator made $top/.Trash a real,
     // sticky folder; anything else there is not trusted.
+    // The open refuses a link or anything but a folder; the sticky bit is
+    // looked at on what was opened.
+    std::string ignored;
+    Fd sharedFd = OpenTrashFolder(top.get(), ".Trash", Joined(mount.mountPoint, ".Trash"), false, ignored);
     struct stat shared {};
-    if (::fstatat(top.get(), ".Trash", &shared, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(shared.st_mode) &&
-        (shared.st_mode & S_ISVTX) != 0) {
-        std::string ignored;
-        Fd sharedFd = OpenTrashFolder(top.get(), ".Trash", Joined(mount.mountPoint, ".Trash"), false, ignored);
-        struct stat again {};
-        if (sharedFd.ok() && ::fstat(sharedFd.get(), &again) == 0 && (again.st_mode & S_ISVTX) != 0 &&
-            again.st_ino == shared.st_ino) {
-            const std::string userPath = Joined(Joined(mount.mountPoint, ".Trash"), uidText);
-            if (bin->Open(sharedFd.get(), uidText, userPath, ignored)) {
-                struct stat own {};
-                ready = ::fstat(bin->folder.get(), &own) == 0 && own.st_uid == uid;
-            }
+    if (sharedFd.ok() && ::fstat(sharedFd.get(), &shared) == 0 && (shared.st_mode & S_ISVTX) != 0) {
+        const std::string userPath = Joined(Joined(mount.mountPoint, ".Trash"), uidText);
+        if (bin->Open(sharedFd.get(), uidText, userPath, ignored)) {
+            struct stat own {};
+            ready = ::fstat(bin->folder.get(), &own) == 0 && own.st_uid == uid;
         }
         if (!ready)
             bin = std::make_unique<Bin>();
