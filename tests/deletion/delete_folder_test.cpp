@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -293,7 +294,13 @@ TEST_F(DeleteToTrash, WhatTookTheFoldersPlaceIsPutBack)
         tree.File("data/swapped", "the user's words");
     };
     EXPECT_FALSE(Delete(folder));
+#ifdef _WIN32
+    // The test trash here opens what it moves as a folder: a file is refused
+    // before it can move.
+    EXPECT_EQ(error, TrashRefusedText(folder, std::strerror(ENOTDIR)));
+#else
     EXPECT_EQ(error, ReplacedPutBackText(folder));
+#endif
     EXPECT_EQ(ReadFile(folder), "the user's words");
 
     const std::string other = tree.Folder("data/other");
