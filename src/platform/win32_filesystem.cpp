@@ -192,9 +192,8 @@ bool UnderWine()
 // listings do show it: the entry name in parent is asked for its attributes,
 // through a handle of its own, so that no listing in progress is disturbed.
 // Windows keeps the promise of the flag, so the check costs nothing there.
-int CheckNotFollowed(HANDLE parent, HANDLE opened, std::u16string_view name)
+int CheckNotFollowed(HANDLE parent, std::u16string_view name)
 {
-    (void)opened;
     if (!UnderWine())
         return 0;
     const HANDLE listing = ReOpenFile(parent, FILE_LIST_DIRECTORY | SYNCHRONIZE, kShareAll, FILE_FLAG_BACKUP_SEMANTICS);
@@ -244,7 +243,7 @@ public:
         if (!(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
             return ENOTDIR;
         if (!followLink && UnderWine()) {
-            if (const int error = CheckNotFollowedByPath(wide, handle.get()))
+            if (const int error = CheckNotFollowedByPath(wide))
                 return error;
         }
         folder = Wrap(handle.release());
@@ -312,7 +311,7 @@ public:
         if (const int error = OpenEntry(parent, name, FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES,
                                         kDirectoryFile | kOpenForBackupIntent, wide, handle, info))
             return error;
-        if (const int error = CheckNotFollowed(Native(parent), handle.get(), wide))
+        if (const int error = CheckNotFollowed(Native(parent), wide))
             return error;
         folder = Wrap(handle.release());
         return 0;
@@ -372,7 +371,7 @@ public:
         BY_HANDLE_FILE_INFORMATION basics;
         if (const int error = Basics(handle.get(), basics))
             return error;
-        info.type = CheckNotFollowed(Native(folder), handle.get(), wide) == ELOOP
+        info.type = CheckNotFollowed(Native(folder), wide) == ELOOP
                         ? EntryType::Link
                         : TypeFromAttributes(basics.dwFileAttributes);
         info.size = (static_cast<std::uint64_t>(basics.nFileSizeHigh) << 32) | basics.nFileSizeLow;
@@ -422,9 +421,7 @@ public:
         const std::size_t cut = path.find_last_of(u'\\');
         if (cut == std::u16string::npos || IsLongRoot(path))
             return ENOENT;
-        std::u16string up = path.substr(0, cut);
-        if (IsLongRoot(up + u'\\'))
-            up += u'\\';
+        const std::u16string up = LongParent(path, cut);
         Owned handle(CreateFileW(reinterpret_cast<const wchar_t*>(up.c_str()),
                                  FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONIZE, kShareAll, nullptr,
                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
@@ -451,7 +448,7 @@ public:
             return error;
         if (!(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
             return ENOTDIR;
-        if (const int error = CheckNotFollowed(Native(parent), handle.get(), wide))
+        if (const int error = CheckNotFollowed(Native(parent), wide))
             return error;
         // The file system itself refuses a folder that isn't empty.
         return Delete(handle.get());
@@ -484,7 +481,7 @@ public:
             return {FileRemoval::Outcome::Failed, error};
         if (TypeFromAttributes(info.dwFileAttributes) != EntryType::RegularFile)
             return {FileRemoval::Outcome::NotRegular, 0};
-        if (const int error = CheckNotFollowed(Native(parent), handle.get(), wide))
+        if (const int error = CheckNotFollowed(Native(parent), wide))
             return {error == ELOOP ? FileRemoval::Outcome::NotRegular : FileRemoval::Outcome::Failed, error};
         if (info.nFileSizeHigh != 0 || info.nFileSizeLow != 0)
             return {FileRemoval::Outcome::HasContent, 0};
@@ -516,7 +513,7 @@ private:
 
     // For a folder opened by path: the handle must be the last name of the
     // path inside the folder the rest of the path leads to.
-    static int CheckNotFollowedByPath(const std::u16string& longPath, HANDLE opened)
+    static int CheckNotFollowedByPath(const std::u16string& longPath)
     {
         std::u16string path = longPath;
         while (!IsLongRoot(path) && !path.empty() && path.back() == u'\\')
@@ -524,14 +521,12 @@ private:
         if (IsLongRoot(path))
             return 0;
         const std::size_t cut = path.find_last_of(u'\\');
-        std::u16string up = path.substr(0, cut);
-        if (IsLongRoot(up + u'\\'))
-            up += u'\\';
+        const std::u16string up = LongParent(path, cut);
         Owned parent(CreateFileW(reinterpret_cast<const wchar_t*>(up.c_str()), FILE_READ_ATTRIBUTES, kShareAll,
                                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
         if (parent.get() == INVALID_HANDLE_VALUE)
             return ErrnoFromWin32(GetLastError());
-        return CheckNotFollowed(parent.get(), opened, std::u16string_view(path).substr(cut + 1));
+        return CheckNotFollowed(parent.get(), std::u16string_view(path).substr(cut + 1));
     }
 
     // "\\?\C:\x" as a user writes it, "C:\x"; "\\?\UNC\server\share" as "\\server\share".
@@ -559,6 +554,16 @@ private:
             return rest == std::u16string::npos || rest + 1 == path.size();
         }
         return false;
+    }
+
+    // The folder above a long path whose last separator is at cut; the top
+    // of a volume keeps its closing separator ("\\?\C:\").
+    static std::u16string LongParent(const std::u16string& path, std::size_t cut)
+    {
+        std::u16string up = path.substr(0, cut);
+        if (IsLongRoot(up + u'\\'))
+            up += u'\\';
+        return up;
     }
 
     static bool IsVolumeRoot(HANDLE handle)
