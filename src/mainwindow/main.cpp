@@ -6,6 +6,7 @@
 #include "platform/message_box.h"
 #include "platform/process_memory.h"
 #include "platform/random.h"
+#include "platform/standard_streams.h"
 #include "platform/trash.h"
 #include "presentation/window_helpers.h"
 #ifdef _WIN32
@@ -19,6 +20,9 @@
 
 int main(int argc, char* argv[])
 {
+    // Before anything opens a file: a closed standard stream's number must
+    // not go to a file that Qt's messages would then be written into.
+    hm::OpenClosedStandardStreams();
     // Before Qt or a list allocates anything large.
     hm::KeepLargeBlocksMapped();
     QApplication app(argc, argv);

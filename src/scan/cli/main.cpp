@@ -2,6 +2,7 @@
 // big trees.
 
 #include "platform/filesystem.h"
+#include "platform/standard_streams.h"
 #include "platform/trash.h"
 #include "scan/cli/scanner_cli.h"
 
@@ -23,7 +24,10 @@
 
 int main(int argc, char** argv)
 {
+    // Before anything opens a file, so no file takes standard output's place.
+    const hm::ClosedStandardStreams closed = hm::OpenClosedStandardStreams();
     hm::cli::ScannerIo io;
+    io.outClosed = closed.output;
 #ifdef _WIN32
     (void)argc;
     (void)argv;

@@ -67,6 +67,19 @@ void WriteAll(std::FILE* stream, std::string_view text)
         std::fwrite(text.data(), 1, text.size(), stream);
 }
 
+// The status once everything is printed: what could not reach standard
+// output (a full disk, a closed pipe, no standard output at all) is said,
+// and the run counts as failed.
+int OutputStatus(const ScannerIo& io, bool writeFailed, int status)
+{
+    const bool flushed = std::fflush(io.out) == 0;
+    if (flushed && !writeFailed && !io.outClosed)
+        return status;
+    const std::string why = io.outClosed ? std::string("standard output is closed") : std::strerror(errno);
+    WriteAll(io.err, Prefixed("cannot write the results: " + why + "\n"));
+    return kExitSomeFailed;
+}
+
 // Collects the results in a large buffer and hands it to the stream in big
 // pieces: printing 100,000 paths must not cost a call per path. The first
 // result goes out at once, and what waits in the buffer reaches the stream
@@ -465,10 +478,10 @@ int RunScanner(const std::vector<std::string>& args, FileSystem& fileSystem,
     switch (command.action) {
     case ScannerCommand::Action::Help:
         WriteAll(io.out, HelpText());
-        return std::fflush(io.out) == 0 ? kExitOk : kExitSomeFailed;
+        return OutputStatus(io, false, kExitOk);
     case ScannerCommand::Action::Version:
         WriteAll(io.out, VersionText());
-        return std::fflush(io.out) == 0 ? kExitOk : kExitSomeFailed;
+        return OutputStatus(io, false, kExitOk);
     case ScannerCommand::Action::BadUsage:
         WriteAll(io.err, Prefixed(command.error) + "\nTry '" + std::string(kProgramName) + " --help'.\n");
         return kExitUsage;
@@ -531,11 +544,8 @@ int RunScanner(const std::vector<std::string>& args, FileSystem& fileSystem,
         stayed = RemoveFound(printer, fileSystem, command, options.Current().zeroByteFilesCountAsEmpty, trash.get());
     }
     printer.Finish();
-    if (std::fflush(io.out) != 0 || printer.WriteFailed()) {
-        WriteAll(io.err, Prefixed(std::string("cannot write the results: ") + std::strerror(errno) + "\n"));
-        return kExitSomeFailed;
-    }
-    return printer.Failures() == 0 && stayed == 0 ? kExitOk : kExitSomeFailed;
+    return OutputStatus(io, printer.WriteFailed(),
+                        printer.Failures() == 0 && stayed == 0 ? kExitOk : kExitSomeFailed);
 }
 
 } // namespace hm::cli

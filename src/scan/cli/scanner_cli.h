@@ -74,6 +74,7 @@ struct ScannerIo {
     std::FILE* out = stdout;
     std::FILE* err = stderr;
     bool showProgress = false; // a live line on err, for a terminal
+    bool outClosed = false;    // the program was started without a standard output: out goes nowhere
 };
 
 // Runs the whole command and returns the exit status. trashFactory is called

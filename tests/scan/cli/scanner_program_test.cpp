@@ -35,9 +35,10 @@ struct ProgramRun {
 // output and error go to files, so neither is a terminal.
 // A run that doesn't end within the watchdog's time is killed and fails the
 // test, so a scanner that blocks shows as a failure, not a hung suite.
-// workingFolder, when given, is the folder the program starts in.
+// workingFolder, when given, is the folder the program starts in; with
+// outClosed, it starts without a standard output.
 ProgramRun RunProgram(const std::vector<std::string>& args, const std::string& configHome,
-                      const std::string& workingFolder = {})
+                      const std::string& workingFolder = {}, bool outClosed = false)
 {
     TempTree capture;
     const std::string outPath = capture.Path("out");
@@ -67,7 +68,10 @@ ProgramRun RunProgram(const std::vector<std::string>& args, const std::string& c
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (outClosed)
+        posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
+    else
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (!workingFolder.empty())
         posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
@@ -98,9 +102,10 @@ ProgramRun RunProgram(const std::vector<std::string>& args, const std::string& c
 
 class ScannerProgram : public ::testing::Test {
 protected:
-    ProgramRun Run(const std::vector<std::string>& args, const std::string& workingFolder = {})
+    ProgramRun Run(const std::vector<std::string>& args, const std::string& workingFolder = {},
+                   bool outClosed = false)
     {
-        return RunProgram(args, config_.Root(), workingFolder);
+        return RunProgram(args, config_.Root(), workingFolder, outClosed);
     }
     void Store(const std::string& iniText) { config_.File("Quillfern.ini", iniText); }
 
@@ -306,6 +311,25 @@ TEST_F(ScannerProgram, TrashMovesWhatWasFoundIntoARealTrash)
     EXPECT_NE(ReadFile(trash + "/info/b.trashinfo").find("Path=" + root + "/b\n"), std::string::npos);
     EXPECT_FALSE(hm::testing::Exists(root + "/b"));
     EXPECT_TRUE(hm::testing::Exists(root + "/c/.hidden"));
+}
+
+// Without a standard output, no file the scanner opens may take its number:
+// the records would get result lines. Each record stays whole, and the run
+// says its results went nowhere.
+TEST_F(ScannerProgram, ClosedStandardOutputLeavesEveryTrashRecordWhole)
+{
+    for (int i = 0; i < 400; ++i)
+        tree_.Folder("f/" + std::to_string(i));
+    const ProgramRun run = Run({"--defaults", "--trash", tree_.Path("f")}, {}, /*outClosed=*/true);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "hollowmere-scan: cannot write the results: standard output is closed\n");
+    const std::string info = config_.Path("data/Trash/info");
+    for (int i = 0; i < 400; ++i) {
+        const std::string record = ReadFile(info + "/" + std::to_string(i) + ".trashinfo");
+        EXPECT_EQ(record.substr(0, record.find("DeletionDate=")),
+                  "[Trash Info]\nPath=" + tree_.Path("f/" + std::to_string(i)) + "\n");
+        EXPECT_EQ(record.size(), record.find("DeletionDate=") + 33) << record;
+    }
 }
 
 TEST_F(ScannerProgram, TrashAndDeleteTogetherIsBadUsage)
