@@ -45,6 +45,34 @@ bool SameCodeset(std::string_view a, std::string_view b)
     return strip(a) == strip(b);
 }
 
+// Runs the whole of line through converter, from a fresh shift state;
+// false when some of it has no spelling in the target (EILSEQ) or is cut
+// short (EINVAL). What comes out is appended to out, when given.
+bool Convert(void* converterHandle, std::string_view line, std::string* out)
+{
+    const auto converter = static_cast<iconv_t>(converterHandle);
+    iconv(converter, nullptr, nullptr, nullptr, nullptr);
+    std::string input(line);
+    char* in = input.data();
+    std::size_t inLeft = input.size();
+    char buffer[1024];
+    while (true) {
+        char* to = buffer;
+        std::size_t outLeft = sizeof buffer;
+        // Once the input is used up, the shift state is brought back.
+        const bool flushing = inLeft == 0;
+        const std::size_t done = flushing ? iconv(converter, nullptr, nullptr, &to, &outLeft)
+                                          : iconv(converter, &in, &inLeft, &to, &outLeft);
+        const bool failed = done == static_cast<std::size_t>(-1);
+        if (failed && errno != E2BIG)
+            return false;
+        if (out)
+            out->append(buffer, static_cast<std::size_t>(to - buffer));
+        if (flushing && !failed)
+            return true;
+    }
+}
+
 } // namespace
 
 ListFileEncoding::ListFileEncoding(std::string_view codeset)
@@ -58,6 +86,7 @@ ListFileEncoding::ListFileEncoding(std::string_view codeset)
     if (converter == reinterpret_cast<iconv_t>(-1))
         return; // an encoding the system can't convert: nothing to check with
     takesAll_ = false;
+    codeset_ = std::string(codeset);
     converter_ = converter;
 }
 
@@ -65,6 +94,8 @@ ListFileEncoding::~ListFileEncoding()
 {
     if (converter_)
         iconv_close(static_cast<iconv_t>(converter_));
+    if (fromUtf8_)
+        iconv_close(static_cast<iconv_t>(fromUtf8_));
 }
 
 std::string ListFileEncoding::LocaleCodeset()
@@ -75,23 +106,24 @@ std::string ListFileEncoding::LocaleCodeset()
 
 bool ListFileEncoding::Accepts(std::string_view line)
 {
+    return takesAll_ || Convert(converter_, line, nullptr);
+}
+
+bool ListFileEncoding::FromUtf8(std::string& line)
+{
     if (takesAll_)
         return true;
-    const auto converter = static_cast<iconv_t>(converter_);
-    iconv(converter, nullptr, nullptr, nullptr, nullptr); // a fresh shift state per line
-    std::string input(line);
-    char* in = input.data();
-    std::size_t inLeft = input.size();
-    char buffer[1024];
-    while (inLeft > 0) {
-        char* out = buffer;
-        std::size_t outLeft = sizeof buffer;
-        if (iconv(converter, &in, &inLeft, &out, &outLeft) == static_cast<std::size_t>(-1) && errno != E2BIG)
-            return false; // EILSEQ: not of this encoding; EINVAL: cut short
+    if (!fromUtf8_) {
+        const iconv_t converter = iconv_open(codeset_.c_str(), "UTF-8");
+        if (converter == reinterpret_cast<iconv_t>(-1))
+            return false;
+        fromUtf8_ = converter;
     }
-    char* out = buffer;
-    std::size_t outLeft = sizeof buffer;
-    return iconv(converter, nullptr, nullptr, &out, &outLeft) != static_cast<std::size_t>(-1);
+    std::string spelled;
+    if (!Convert(fromUtf8_, line, &spelled))
+        return false;
+    line = std::move(spelled);
+    return true;
 }
 
 std::string FolderEntry(std::string path, char separator)

@@ -39,10 +39,16 @@ public:
     static std::string LocaleCodeset();
 
     bool Accepts(std::string_view line);
+    // For a list that was UTF-16: line, now UTF-8, spelled in the locale's
+    // encoding, as the folder's name is; false when that encoding has no
+    // spelling for it. Where lines are taken as their bytes, it stays UTF-8.
+    bool FromUtf8(std::string& line);
 
 private:
     bool takesAll_ = true;
+    std::string codeset_;
     void* converter_ = nullptr; // iconv_t, when lines must be checked
+    void* fromUtf8_ = nullptr;  // iconv_t, opened for the first UTF-16 line
 };
 
 // The entry a folder-list path becomes: the path with one separator appended

@@ -37,20 +37,27 @@ void LoadFolderList(ListModel& list, const QString& filePath, MessageService& me
 
     // Only a regular file of sane size is read; a FIFO or a device is
     // refused at once, without waiting or reading without end.
-    RegularFileRead read = ReadRegularFile(QFile::encodeName(filePath).toStdString());
+    const std::string file = QFile::encodeName(filePath).toStdString();
+    RegularFileRead read = ReadRegularFile(file);
     if (!read.Ok())
+        throw std::runtime_error(read.error);
+    // UTF-16 ("Unicode" from a Windows editor) is read as the text it is; a
+    // list holding NUL characters is refused, never read as other names.
+    const ListText text = DecodeListText(read.content, file, read.error);
+    if (text == ListText::NotText)
         throw std::runtime_error(read.error);
 
     // A line's bytes name its folder: they go to the file system as they
     // are, never through a conversion that could turn them into another
-    // existing folder's name. A byte-order mark stays part of the first line.
+    // existing folder's name. A UTF-8 byte-order mark stays part of the
+    // first line. Only UTF-16 text is spelled in the locale's encoding.
     ListFileEncoding encoding(ListFileEncoding::LocaleCodeset());
     CommandYield yield;
     ListFileReader reader(read.content);
     std::string path;
     while (reader.Next(path)) {
         yield();
-        if (!encoding.Accepts(path))
+        if (!(text == ListText::FromUtf16 ? encoding.FromUtf8(path) : encoding.Accepts(path)))
             continue;
         std::string entry = FolderEntry(std::move(path));
         // An existing folder, or a link to one: either is a root a scan can walk.

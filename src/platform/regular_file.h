@@ -26,6 +26,23 @@ RegularFileRead RefusedRead(RegularFileRead::Outcome outcome, std::string error)
 std::string NotRegularFileText(const std::string& path);
 std::string TooLargeFileText(const std::string& path, std::uint64_t maxBytes);
 
+// What the bytes of a list file (folder names, names to ignore) turned out
+// to be.
+enum class ListText : std::uint8_t {
+    Bytes,     // taken as they are: the system's 8-bit text
+    FromUtf16, // UTF-16 with its byte-order mark, now UTF-8
+    NotText,   // refused; the reason is in error
+};
+// Turns the bytes of a list file into the text the core works with. A file
+// that begins with a UTF-16 byte-order mark, little- or big-endian (what
+// Windows editors save as "Unicode"), is converted exactly and the mark
+// dropped: to UTF-8, an unpaired surrogate as WTF-8, as Windows names are
+// kept. Anything else stays the bytes it is. Refused: UTF-16 cut short in
+// the middle of a unit, and any text holding a NUL (UTF-16 without its mark,
+// UTF-32, a binary file), which no name can hold and which would cut a path
+// short wherever the system takes it.
+ListText DecodeListText(std::string& content, const std::string& path, std::string& error);
+
 // Whether path names an existing folder (a link to one included), asked with
 // the path's exact bytes.
 bool IsExistingFolder(const std::string& path);

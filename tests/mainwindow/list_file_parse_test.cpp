@@ -83,6 +83,16 @@ TEST(ListFileEncoding, ChecksOnlyWhereTheLocaleIsNotUtf8)
     EXPECT_TRUE(eucJp.Accepts("/data/plain"));
     hm::ListFileEncoding latin9("ISO-8859-15");
     EXPECT_TRUE(latin9.Accepts("/data/\xff"));
+
+    // A UTF-16 list's lines, now UTF-8, are spelled as the locale spells names.
+    std::string line = "/data/Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC";
+    EXPECT_TRUE(latin9.FromUtf8(line));
+    EXPECT_EQ(line, "/data/Gr\xFC\xDF" "e \xA4");
+    line = "/data/\xE6\x97\xA5"; // no spelling in Latin-9
+    EXPECT_FALSE(latin9.FromUtf8(line));
+    line = "/data/\xE6\x97\xA5";
+    EXPECT_TRUE(hm::ListFileEncoding("UTF-8").FromUtf8(line));
+    EXPECT_EQ(line, "/data/\xE6\x97\xA5");
 }
 
 } // namespace

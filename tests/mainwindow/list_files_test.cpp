@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -135,6 +136,22 @@ private slots:
         hm::ListModel list;
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, hm::LoadFolderList(list, big, fakes.messages, nullptr));
         QCOMPARE(list.Count(), std::size_t{0});
+    }
+
+    // "Unicode" text from a Windows editor, in either byte order, names its
+    // folders; without its byte-order mark it is refused, never read as
+    // other paths (its NULs would cut each one short to "/").
+    void utf16ListNamesItsFoldersExactly()
+    {
+        const QString named = Path(QStringLiteral("Grüße 日本"));
+        QVERIFY(QDir().mkpath(named));
+        for (const auto order : {QStringConverter::Utf16LE, QStringConverter::Utf16BE}) {
+            QStringEncoder encoder(order, QStringConverter::Flag::WriteBom);
+            const QByteArray bytes = encoder(named + QStringLiteral("\r\n") + Path(QStringLiteral("b")));
+            FakeServices fakes;
+            QCOMPARE(Load(bytes, fakes), QStringList({named + QLatin1Char('/'), Path(QStringLiteral("b/"))}));
+            QVERIFY_THROWS_EXCEPTION(std::runtime_error, Load(bytes.mid(2), fakes));
+        }
     }
 
     void missingFileSaysFileNotFound()

@@ -492,7 +492,9 @@ int RunScanner(const std::vector<std::string>& args, FileSystem& fileSystem,
     std::optional<std::vector<std::string>> ignoreNames;
     if (command.ignoreNamesFile) {
         std::string error;
-        const std::optional<std::string> text = ReadWholeFile(*command.ignoreNamesFile, error);
+        std::optional<std::string> text = ReadWholeFile(*command.ignoreNamesFile, error);
+        if (text && DecodeListText(*text, *command.ignoreNamesFile, error) == ListText::NotText)
+            text.reset();
         if (!text) {
             WriteAll(io.err, Prefixed("cannot read the ignore-names file " + Quoted(*command.ignoreNamesFile) +
                                       ": " + error + "\n"));

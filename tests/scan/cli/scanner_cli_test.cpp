@@ -417,6 +417,32 @@ TEST(RunScanner, IgnoreNamesFileReplacesTheList)
     EXPECT_EQ(result.out, tree.Path("lead") + "\n" + tree.Path("RECYCLER") + "\n");
 }
 
+// An ignore list saved as UTF-16 ("Unicode" in a Windows editor), in either
+// byte order, ignores exactly the names it holds; without its byte-order
+// mark it is refused, never read as other names.
+TEST(RunScanner, Utf16IgnoreNamesFileIsReadExactly)
+{
+    TempTree tree;
+    tree.Folder("Grüße 日本");
+    tree.Folder("kept");
+    TempTree other;
+    for (const bool little : {true, false}) {
+        std::string bytes = little ? "\xFF\xFE" : "\xFE\xFF";
+        for (const char16_t unit : std::u16string(u"Grüße 日本\r\nnone\r\n")) {
+            const char low = static_cast<char>(unit & 0xFF), high = static_cast<char>(unit >> 8);
+            bytes += little ? std::string{low, high} : std::string{high, low};
+        }
+        other.File("names.txt", bytes);
+        RunResult result = RunCli({"--defaults", "--ignore-names=" + other.Path("names.txt"), tree.Root()});
+        EXPECT_EQ(result.status, kExitOk) << result.err;
+        EXPECT_EQ(result.out, tree.Path("kept") + "\n") << little;
+        other.File("names.txt", bytes.substr(2));
+        result = RunCli({"--defaults", "--ignore-names=" + other.Path("names.txt"), tree.Root()});
+        EXPECT_EQ(result.status, kExitUsage);
+        EXPECT_NE(result.err.find("holds NUL characters"), std::string::npos) << result.err;
+    }
+}
+
 TEST(RunScanner, UnreadableIgnoreNamesFileIsBadUsage)
 {
     TempTree tree;
