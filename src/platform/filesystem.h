@@ -114,6 +114,14 @@ public:
         canonical.clear();
         return ENOSYS;
     }
+    // The name of the kernel's own file system that folder lies on (proc,
+    // sysfs, ...: views of the running system, not the user's files), or
+    // empty. A scan never enters one below a root, and refuses a root on one.
+    virtual std::string PseudoFileSystemOf(Handle folder)
+    {
+        (void)folder;
+        return {};
+    }
     // Opens the folder named name directly inside parent; never follows a
     // link (ELOOP or ENOTDIR when name is not a real folder any more).
     // name must be NUL-terminated.

@@ -57,36 +57,34 @@ int Fd(FileSystem::Handle handle)
 }
 
 // The kernel's own file systems: what lies in them are views of the system,
-// not files of the user's.
-bool IsPseudoFileSystem(int fd)
+// not files of the user's. Their name, or nullptr for any other.
+const char* PseudoFileSystemName(int fd)
 {
     struct statfs info {};
     if (fstatfs(fd, &info) != 0)
-        return false;
+        return nullptr;
     switch (static_cast<unsigned long>(info.f_type)) {
-    case 0x9fa0UL:     // proc
-    case 0x62656572UL: // sysfs
-    case 0x27e0ebUL:   // cgroup
-    case 0x63677270UL: // cgroup2
-    case 0x1cd1UL:     // devpts
-    case 0x64626720UL: // debugfs
-    case 0x74726163UL: // tracefs
-    case 0x73636673UL: // securityfs
-    case 0x6165676cUL: // pstore
-    case 0xcafe4a11UL: // bpf
-    case 0x62656570UL: // configfs
-    case 0x65735543UL: // fusectl
-    case 0x19800202UL: // mqueue
-    case 0x42494e4dUL: // binfmt_misc
-    case 0xf97cff8cUL: // selinuxfs
-    case 0x43415d53UL: // smackfs
-    case 0xde5e81e4UL: // efivarfs
-    case 0x6e736673UL: // nsfs
-    case 0x67596969UL: // rpc_pipefs
-    case 0x0187UL:     // autofs
-        return true;
-    default:
-        return false;
+    case 0x9fa0UL: return "proc";
+    case 0x62656572UL: return "sysfs";
+    case 0x27e0ebUL: return "cgroup";
+    case 0x63677270UL: return "cgroup2";
+    case 0x1cd1UL: return "devpts";
+    case 0x64626720UL: return "debugfs";
+    case 0x74726163UL: return "tracefs";
+    case 0x73636673UL: return "securityfs";
+    case 0x6165676cUL: return "pstore";
+    case 0xcafe4a11UL: return "bpf";
+    case 0x62656570UL: return "configfs";
+    case 0x65735543UL: return "fusectl";
+    case 0x19800202UL: return "mqueue";
+    case 0x42494e4dUL: return "binfmt_misc";
+    case 0xf97cff8cUL: return "selinuxfs";
+    case 0x43415d53UL: return "smackfs";
+    case 0xde5e81e4UL: return "efivarfs";
+    case 0x6e736673UL: return "nsfs";
+    case 0x67596969UL: return "rpc_pipefs";
+    case 0x0187UL: return "autofs";
+    default: return nullptr;
     }
 }
 
@@ -234,8 +232,14 @@ public:
                              (info.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
         // Only a mount's root can be where a pseudo file system begins.
         if (identity.mountRoot)
-            identity.pseudoFileSystem = IsPseudoFileSystem(Fd(folder));
+            identity.pseudoFileSystem = PseudoFileSystemName(Fd(folder)) != nullptr;
         return 0;
+    }
+
+    std::string PseudoFileSystemOf(Handle folder) override
+    {
+        const char* name = PseudoFileSystemName(Fd(folder));
+        return name ? name : "";
     }
 
     int OpenParent(Handle folder, Handle& parent) override

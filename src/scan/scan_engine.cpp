@@ -149,6 +149,11 @@ void ScanEngine::SearchEmptyFoldersinFolder(const std::string& root, ScanListene
         listener.ScanFailed(ScanFailure{root, kStepOpenRoot, fileSystem_.DescribeError(error)});
         return;
     }
+    if (std::string refusal = RootRefusal(fileSystem_, handle); !refusal.empty()) {
+        fileSystem_.CloseFolder(handle);
+        listener.ScanFailed(ScanFailure{root, kStepOpenRoot, std::move(refusal)});
+        return;
+    }
     // From here on the root is where it really is: the rules, the results
     // and deletion must not see "//usr", "x/../usr" or a link's name.
     std::string canonical;
@@ -178,6 +183,14 @@ void ScanEngine::ScanRoots(const std::vector<std::string>& roots, ScanListener& 
             return;
         SearchEmptyFoldersinFolder(root, listener, StopScan, progress);
     }
+}
+
+std::string RootRefusal(FileSystem& fileSystem, std::intptr_t folder)
+{
+    const std::string kernel = fileSystem.PseudoFileSystemOf(folder);
+    if (kernel.empty())
+        return {};
+    return "it lies on " + kernel + ", a file system of the kernel's own, which shows the running system, not files";
 }
 
 TreeCheck CheckFolderTree(FileSystem& fileSystem, const std::string& path, bool zeroByteFilesCountAsEmpty)

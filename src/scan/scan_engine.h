@@ -95,4 +95,9 @@ struct TreeCheck {
 };
 TreeCheck CheckFolderTree(FileSystem& fileSystem, const std::string& path, bool zeroByteFilesCountAsEmpty);
 
+// Why a root that opened as a folder is still none a scan can take: it lies
+// on one of the kernel's own file systems, whose folders show the running
+// system (/proc/PID/net and the like would list as empty). Empty when it can.
+std::string RootRefusal(FileSystem& fileSystem, std::intptr_t folder);
+
 } // namespace hm

@@ -114,6 +114,7 @@ private slots:
     void walkFailuresAreShownInOneReport();
     void unreadableFolderIsReportedOnceAfterTheWalk();
     void missingRootIsReportedAtItsTurn();
+    void rootOnAKernelFileSystemIsRefusedAtItsTurn();
     void resultsAreFullCleanPathsWhateverTheRootsLookLike();
     void optionsComeFromTheSettingsStore();
     void closingTheWindowEndsTheRunSilently();
@@ -448,6 +449,26 @@ void ScanRunTest::missingRootIsReportedAtItsTurn()
     QCOMPARE(resultsWhenReported, std::size_t(0));
     QCOMPARE(f.Results(), std::set<std::string>{f.Path("good/empty")});
     QCOMPARE(f.fakes.messages.messages.at(1).text, QStringLiteral("Done."));
+}
+
+// A root on the kernel's own file systems is refused at its turn, with the
+// reason, whatever the options; the next root goes on.
+void ScanRunTest::rootOnAKernelFileSystemIsRefusedAtItsTurn()
+{
+    Fixture f;
+    f.MakeFolders({"good/empty"});
+    hm::SaveSetting(f.fakes.settings, hm::keys::Check2, "0"); // system folders not skipped
+    f.window->roots().Add("/proc/self/");
+    f.window->roots().Add(f.Path("good/"));
+
+    f.window->button(4)->click();
+
+    QCOMPARE(f.fakes.messages.messages.size(), std::size_t(2));
+    const QString report = f.fakes.messages.messages.at(0).text;
+    QVERIFY2(report.startsWith(QStringLiteral("/proc/self/: it lies on proc, a file system of the kernel's own")),
+             qPrintable(report));
+    QVERIFY(report.contains(QString::fromLatin1(kLocation122)));
+    QCOMPARE(f.Results(), std::set<std::string>{f.Path("good/empty")});
 }
 
 // Roots written with "//", "..", ".", relative to the current folder or

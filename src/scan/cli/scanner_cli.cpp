@@ -393,8 +393,9 @@ std::string CheckRoot(const std::string& root, FileSystem& fs)
             return Prefixed("cannot scan " + Quoted(root) + ": not a folder");
         return Prefixed("cannot scan " + Quoted(root) + ": " + fs.DescribeError(error));
     }
+    const std::string refusal = RootRefusal(fs, folder);
     fs.CloseFolder(folder);
-    return {};
+    return refusal.empty() ? std::string() : Prefixed("cannot scan " + Quoted(root) + ": " + refusal);
 }
 
 ScanOptions ResolveOptions(const ScannerCommand& command,
@@ -461,7 +462,8 @@ kept, and so is every folder that holds one.
 
 Exit status: 0 every folder was read (and, removing, every folder found went);
 1 some folders could not be read (each is named on standard error) or some
-stayed; 2 bad usage, or a root that is not a readable folder.
+stayed; 2 bad usage, or a root that is not a readable folder or lies on one
+of the kernel's own file systems (/proc, /sys, ...).
 )";
 }
 

@@ -59,7 +59,8 @@ std::vector<std::string> SplitNameLines(std::string_view text);
 std::optional<std::string> ReadWholeFile(const std::string& path, std::string& error);
 
 // Whether a root can be scanned: it must exist, be a folder or a link to
-// one, and be readable. Empty when it can; otherwise the message to print.
+// one, be readable, and not lie on one of the kernel's own file systems.
+// Empty when it can; otherwise the message to print.
 std::string CheckRoot(const std::string& root, FileSystem& fs = NativeFileSystem());
 
 // The options after the store (unless --defaults) and the overrides.

@@ -452,6 +452,23 @@ TEST(RunScanner, UnreadableIgnoreNamesFileIsBadUsage)
     EXPECT_EQ(result.out, "");
 }
 
+#ifndef _WIN32
+// A root on the kernel's own file systems is refused like a missing one,
+// whatever the options: below /proc/PID, folders such as net list as empty.
+TEST(RunScanner, RootOnAKernelFileSystemIsRefused)
+{
+    TempTree tree;
+    tree.Folder("empty");
+    const RunResult result = RunCli({"--defaults", "--skip-system=off", tree.Root(), "/proc/self/", "/sys"});
+    EXPECT_EQ(result.status, kExitUsage);
+    EXPECT_EQ(result.err, "hollowmere-scan: cannot scan '/proc/self/': it lies on proc, a file system of the kernel's "
+                          "own, which shows the running system, not files\n"
+                          "hollowmere-scan: cannot scan '/sys': it lies on sysfs, a file system of the kernel's "
+                          "own, which shows the running system, not files\n");
+    EXPECT_EQ(result.out, "");
+}
+#endif
+
 TEST(RunScanner, EveryRootIsCheckedBeforeAnyScan)
 {
     TempTree tree;
