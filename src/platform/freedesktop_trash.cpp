@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#include <vector>
 
 namespace hm {
 
@@ -410,18 +411,58 @@ bool IsSystemInternalMount(const MountEntry& mount)
                           "fdescfs", "fuse.gvfsd-fuse", "fuse.portal", "fusectl", "gfs", "gfs2", "gpfs",
                           "hugetlbfs", "kernfs", "linprocfs", "linsysfs", "lustre", "lustre_lite", "mfs", "mqueue",
                           "ncpfs", "nfsd", "nsfs", "nullfs", "ocfs2", "overlay", "proc", "procfs", "pstore",
-                          "ptyfs", "rootfs", "rpc_pipefs", "securityfs", "selinuxfs", "sysfs", "tracefs", "usbfs"}))
+                          "ptyfs", "rootfs", "rpc_pipefs", "securityfs", "selinuxfs", "sysfs", "tmpfs", "tracefs",
+                          "usbfs"}))
         return true;
-    if (IsIn(mount.source, {"devpts", "nfsd", "sunrpc"}))
+    if (IsIn(mount.source, {"devpts", "nfsd", "none", "sunrpc", "/dev/loop", "/dev/vn"}))
         return true;
     if (IsSystemMountPath(mount.mountPoint))
         return true;
-    // A tmpfs is the system's below /run (the runtime folders); one the user
-    // mounted elsewhere holds the user's files and gets a trash of its own.
-    if (mount.type == "tmpfs" && StartsWith(mount.mountPoint, "/run/"))
-        return true;
     // A bind mount of a subfolder shows files that live elsewhere.
     return mount.root != "/";
+}
+
+bool MountTableSaysNoTrash(std::string_view table, std::string_view mountPoint)
+{
+    const auto hasOption = [](std::string_view options) {
+        for (std::size_t start = 0; start <= options.size();) {
+            const std::size_t comma = std::min(options.find(',', start), options.size());
+            if (options.substr(start, comma - start) == "x-gvfs-notrash")
+                return true;
+            start = comma + 1;
+        }
+        return false;
+    };
+    while (!table.empty()) {
+        const std::size_t end = std::min(table.find('\n'), table.size());
+        const std::string_view line = table.substr(0, end);
+        table.remove_prefix(std::min(end + 1, table.size()));
+        std::vector<std::string_view> fields;
+        for (std::size_t at = line.find_first_not_of(" \t"); at != std::string_view::npos;
+             at = line.find_first_not_of(" \t", at)) {
+            const std::size_t stop = std::min(line.find_first_of(" \t", at), line.size());
+            fields.push_back(line.substr(at, stop - at));
+            at = stop;
+        }
+        if (fields.empty() || fields[0].front() == '#')
+            continue;
+        // fstab: device, mount point, type, options, ...; mount(8)'s own
+        // table: KEY=value fields.
+        std::string_view target, options;
+        if (fields.size() >= 4 && fields[1].front() == '/') {
+            target = fields[1];
+            options = fields[3];
+        }
+        for (const std::string_view field : fields) {
+            if (StartsWith(field, "TARGET="))
+                target = field.substr(7);
+            else if (StartsWith(field, "OPTS="))
+                options = field.substr(5);
+        }
+        if (DecodeMountField(target) == mountPoint && hasOption(options))
+            return true;
+    }
+    return false;
 }
 
 // ---- the trash -------------------------------------------------------------
@@ -532,9 +573,15 @@ FreedesktopTrash::Bin* FreedesktopTrash::MountBin(std::uint64_t device, std::uin
         reason = "the mount it lies on can't be found, so neither can its trash";
         return nullptr;
     }
-    if (IsSystemInternalMount(mount)) {
-        reason = "it lies on a system mount (" + mount.type + " at " + Quoted(mount.mountPoint) +
-                 "), which has no trash";
+    // Only where the desktop's own trash would go, so that every file manager
+    // lists and restores what went there: not on the system's mounts, nor on
+    // one its mount tables mark with x-gvfs-notrash.
+    std::string fstab;
+    std::string utab;
+    if (IsSystemInternalMount(mount) ||
+        (ReadFile("/run/mount/utab", utab) && MountTableSaysNoTrash(utab, mount.mountPoint)) ||
+        (ReadFile("/etc/fstab", fstab) && MountTableSaysNoTrash(fstab, mount.mountPoint))) {
+        reason = "no trash on this file system; use Delete directly";
         return nullptr;
     }
 

@@ -11,12 +11,15 @@
 // - otherwise the trash at the top of the entry's mount: $top/.Trash/$uid when
 //   $top/.Trash is a real folder with the sticky bit, else $top/.Trash-$uid
 //   (a real folder owned by the user; created 0700 when missing);
-// - nowhere on the system's own mounts: the kernel's file systems (proc,
-//   sysfs, devtmpfs, cgroup, overlay, ...), mounts on the system's folders
-//   (/, /usr, /var, /tmp, /home, /mnt, ... themselves, and anything below /dev,
-//   /proc, /sys), a tmpfs below /run, and bind mounts of a subfolder. The entry
-//   stays, with a reason. Unlike GIO, a tmpfs the user mounted elsewhere (say
-//   below /mnt) gets a trash of its own.
+// - nowhere the desktop's own trash (GIO's g_file_trash) refuses, since file
+//   managers would never list or restore what went there: the kernel's and
+//   the system's file systems (proc, sysfs, devtmpfs, cgroup, overlay, tmpfs
+//   wherever it is mounted, ...), mounts whose source GIO counts as the
+//   system's ("none", "sunrpc", ...), mounts on the system's folders (/, /usr, /var, /tmp,
+//   /home, /mnt, ... themselves, and anything below /dev, /proc, /sys), mounts
+//   that /etc/fstab or mount(8)'s /run/mount/utab mark x-gvfs-notrash, and
+//   bind mounts of a subfolder. The entry stays, with the reason "no trash on
+//   this file system; use Delete directly".
 //
 // How it goes: the .trashinfo record is made first (O_EXCL, mode 0600, written
 // whole), then the entry is renamed into files/ under the same name. A rename
@@ -37,8 +40,8 @@
 // the name itself again and steps over what earlier runs left, once per name.
 //
 // Reasons (Result::reason, PutBackAt's reason) are short phrases about the
-// entry ("it lies on a system mount (...)"), to follow "could not be moved to
-// the trash: ".
+// entry ("it is the top of a mounted file system"), to follow "could not be
+// moved to the trash: ".
 //
 // Thread-compatible: one object may be used by one thread at a time. It keeps
 // the trash folders it has opened (and checked) open for its lifetime, and
@@ -120,5 +123,9 @@ bool ParseMountInfoLine(std::string_view line, MountEntry& entry);
 // True for the mounts that belong to the system, not the user: the kernel's
 // file systems, the system folders' mounts, and bind mounts of a subfolder.
 bool IsSystemInternalMount(const MountEntry& mount);
+// Whether a mount table marks the mount at mountPoint with x-gvfs-notrash:
+// /etc/fstab's lines (device, mount point, type, options, ...) or those of
+// mount(8)'s /run/mount/utab (ID=... SRC=... TARGET=... OPTS=...).
+bool MountTableSaysNoTrash(std::string_view table, std::string_view mountPoint);
 
 } // namespace hm

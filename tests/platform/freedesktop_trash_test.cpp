@@ -247,7 +247,9 @@ TEST(TrashMounts, SystemMountsAreTold)
 
     EXPECT_FALSE(internal("ext4", "/media/user/USB STICK"));
     EXPECT_FALSE(internal("vfat", "/run/media/user/CARD"));
-    EXPECT_FALSE(internal("tmpfs", "/mnt/scratch", "/", "none"));
+    EXPECT_TRUE(internal("tmpfs", "/mnt/scratch"));
+    EXPECT_TRUE(internal("ext4", "/srv/data", "/", "none"));
+    EXPECT_FALSE(internal("ramfs", "/mnt/scratch"));
     EXPECT_FALSE(internal("btrfs", "/data"));
 }
 
@@ -496,18 +498,18 @@ TEST_F(FreedesktopTrashTest, PutBackRestoresExactlyOrRefusesATakenName)
 
 // ---- other mounts --------------------------------------------------------------
 
-// A tmpfs of our own at a folder, unmounted at the end.
-class TmpfsMount {
+// A file system of our own at a folder, unmounted at the end: a ramfs, which
+// the desktop's trash takes, unless told otherwise.
+class TestMount {
 public:
-    explicit TmpfsMount(const std::string& at, const char* options = "size=8m,mode=0755")
-        : at_(at)
+    explicit TestMount(const std::string& at, const char* type = "ramfs") : at_(at)
     {
-        if (::mount("hollowmere-test", at.c_str(), "tmpfs", 0, options) == 0)
+        if (::mount("hollowmere-test", at.c_str(), type, 0, "mode=0755") == 0)
             mounted_ = true;
         else
             error_ = std::strerror(errno);
     }
-    ~TmpfsMount()
+    ~TestMount()
     {
         if (mounted_)
             ::umount2(at_.c_str(), MNT_DETACH);
@@ -528,13 +530,13 @@ private:
 #define MOUNT_OR_SKIP(m)                                                                                     \
     do {                                                                                                     \
         if (!(m).Mounted())                                                                                  \
-            GTEST_SKIP() << "can't mount a tmpfs here (needs root and mount rights): " << (m).Error();       \
+            GTEST_SKIP() << "can't mount here (needs root and mount rights): " << (m).Error();              \
     } while (false)
 
 TEST_F(FreedesktopTrashTest, FolderOnAnotherMountGoesToThatMountsTrash)
 {
     const std::string top = tree.Folder("mnt");
-    TmpfsMount mount(top);
+    TestMount mount(top);
     MOUNT_OR_SKIP(mount);
     const std::string folder = tree.Folder(std::string("mnt/sub/odd name\xFF"));
     const TrashService::Result result = trash.MoveToTrash(folder);
@@ -560,7 +562,7 @@ TEST_F(FreedesktopTrashTest, FolderOnAnotherMountGoesToThatMountsTrash)
 TEST_F(FreedesktopTrashTest, SharedStickyTrashOfAMountIsUsedPerUser)
 {
     const std::string top = tree.Folder("mnt");
-    TmpfsMount mount(top);
+    TestMount mount(top);
     MOUNT_OR_SKIP(mount);
     ASSERT_EQ(::mkdir((top + "/.Trash").c_str(), 01777), 0);
     ::chmod((top + "/.Trash").c_str(), 01777);
@@ -577,7 +579,7 @@ TEST_F(FreedesktopTrashTest, SharedTrashWithoutStickyBitOrAsALinkIsPassedOver)
     for (const bool link : {false, true}) {
         TempTree local;
         const std::string top = local.Folder("mnt");
-        TmpfsMount mount(top);
+        TestMount mount(top);
         MOUNT_OR_SKIP(mount);
         const std::string elsewhere = local.Folder("elsewhere");
         ::chmod(elsewhere.c_str(), 01777);
@@ -597,7 +599,7 @@ TEST_F(FreedesktopTrashTest, SharedTrashWithoutStickyBitOrAsALinkIsPassedOver)
 TEST_F(FreedesktopTrashTest, MountTrashThatIsALinkIsRefused)
 {
     const std::string top = tree.Folder("mnt");
-    TmpfsMount mount(top);
+    TestMount mount(top);
     MOUNT_OR_SKIP(mount);
     const std::string elsewhere = tree.Folder("mnt/elsewhere");
     tree.Link("mnt/.Trash-" + std::to_string(::geteuid()), elsewhere);
@@ -612,7 +614,7 @@ TEST_F(FreedesktopTrashTest, MountTrashThatIsALinkIsRefused)
 TEST_F(FreedesktopTrashTest, HomeTrashLinkedToAnotherMountIsRefusedAsALink)
 {
     const std::string top = tree.Folder("mnt");
-    TmpfsMount mount(top);
+    TestMount mount(top);
     MOUNT_OR_SKIP(mount);
     tree.Folder("data");
     tree.Link("data/Trash", tree.Folder("mnt/elsewhere"));
@@ -627,7 +629,7 @@ TEST_F(FreedesktopTrashTest, HomeTrashLinkedToAnotherMountIsRefusedAsALink)
 TEST_F(FreedesktopTrashTest, ReadOnlyMountKeepsItsFolderWithAReason)
 {
     const std::string top = tree.Folder("mnt");
-    TmpfsMount mount(top);
+    TestMount mount(top);
     MOUNT_OR_SKIP(mount);
     const std::string folder = tree.Folder("mnt/f");
     mount.ReadOnly();
@@ -679,17 +681,41 @@ TEST_F(FreedesktopTrashTest, FolderOnASystemMountStaysWithAReason)
 
     const TrashService::Result result = trash.MoveToTrash(folder);
     EXPECT_FALSE(result.moved);
-    EXPECT_NE(result.reason.find("system mount"), std::string::npos) << result.reason;
+    EXPECT_EQ(result.reason, "no trash on this file system; use Delete directly");
     EXPECT_TRUE(IsFolder(folder));
     EXPECT_EQ(Exists(trashOfShm), hadTrash);
     ::rmdir(folder.c_str());
     ::rmdir(pattern);
 }
 
+// The desktop's trash refuses a tmpfs wherever it is mounted, and any mount
+// that fstab or mount(8) marks x-gvfs-notrash: what went into a trash there
+// would never be listed. The folder stays, and no trash is made.
+TEST_F(FreedesktopTrashTest, FolderWhereTheDesktopHasNoTrashStaysWithAReason)
+{
+    const std::string top = tree.Folder("mnt");
+    TestMount mount(top, "tmpfs");
+    MOUNT_OR_SKIP(mount);
+    const std::string folder = tree.Folder("mnt/f");
+    const TrashService::Result result = trash.MoveToTrash(folder);
+    EXPECT_FALSE(result.moved);
+    EXPECT_EQ(result.reason, "no trash on this file system; use Delete directly");
+    EXPECT_TRUE(IsFolder(folder));
+    EXPECT_EQ(CountEntries(top), 1u);
+
+    const std::string tables = "# /dev/sdb1 /srv/a ext4 x-gvfs-notrash 0 2\n/dev/sdb1 /srv/b ext4 defaults\n"
+                               "UUID=1 /srv/my\\040disk  ext4 rw,x-gvfs-notrash 0 2\n"
+                               "ID=7 SRC=/dev/sdc1 TARGET=/srv/c ROOT=/ OPTS=x-gvfs-notrash,x-gvfs-show\n";
+    EXPECT_TRUE(MountTableSaysNoTrash(tables, "/srv/my disk"));
+    EXPECT_TRUE(MountTableSaysNoTrash(tables, "/srv/c"));
+    EXPECT_FALSE(MountTableSaysNoTrash(tables, "/srv/a"));
+    EXPECT_FALSE(MountTableSaysNoTrash(tables, "/srv/b"));
+}
+
 TEST_F(FreedesktopTrashTest, MountRootItselfStays)
 {
     const std::string top = tree.Folder("mnt");
-    TmpfsMount mount(top);
+    TestMount mount(top);
     MOUNT_OR_SKIP(mount);
     const TrashService::Result result = trash.MoveToTrash(top);
     EXPECT_FALSE(result.moved);
