@@ -60,8 +60,9 @@ int main(int argc, char* argv[])
     services.trash = trash.get();
 
 #ifndef _WIN32
-    // A settings file that is a FIFO or a device is never opened: say so once,
-    // and run on the defaults without writing anything.
+    // A settings file that can't be used (unreadable, far too large, a FIFO
+    // or a device) is never opened: say so once, and run on the defaults
+    // without writing anything.
     if (const std::string problem = settings.Problem(); !problem.empty())
         messages.Inform(nullptr, QStringLiteral("Hollowmere"),
                         QString::fromLocal8Bit(problem) +

@@ -1,5 +1,6 @@
 #include "platform/qt_settings_store.h"
 
+#include "platform/filesystem.h"
 #include "platform/regular_file.h"
 #include "platform/utf8_text.h"
 
@@ -7,7 +8,10 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace hm {
 namespace {
@@ -41,10 +45,28 @@ QtSettingsStore::Stamp QtSettingsStore::StampOf(const QString& file)
 {
     Stamp stamp;
     struct stat info {};
-    if (::stat(QFile::encodeName(file).constData(), &info) != 0)
+    const QByteArray path = QFile::encodeName(file);
+    if (::stat(path.constData(), &info) != 0) {
+        // Missing is no problem: the defaults stand in, and the first write
+        // makes it. Anything else (a folder on the way that can't be looked
+        // into) is.
+        if (errno != ENOENT) {
+            stamp.exists = true;
+            stamp.error = errno;
+        }
         return stamp;
+    }
     stamp.exists = true;
     stamp.regular = S_ISREG(info.st_mode);
+    if (stamp.regular) {
+        // Opening says whether it can be read; O_NONBLOCK in case a FIFO was
+        // put in its place since.
+        const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            stamp.error = errno;
+        else
+            ::close(fd);
+    }
     stamp.device = info.st_dev;
     stamp.inode = info.st_ino;
     stamp.size = static_cast<std::uint64_t>(info.st_size);
@@ -77,16 +99,21 @@ QSettings* QtSettingsStore::For(std::string_view app) const
     opened_ = true;
     settingsApp_ = std::string(app);
     stamp_ = now;
-    if (now.exists && !now.regular) {
-        // QSettings would open it and wait for a writer, or read without end.
-        problem_ = NotRegularFileText(QFile::encodeName(file).toStdString());
+    const std::string path = QFile::encodeName(file).toStdString();
+    problem_.clear();
+    if (now.error != 0)
+        problem_ = "'" + path + "' can't be read: " + NativeFileSystem().DescribeError(now.error);
+    else if (now.exists && !now.regular)
+        problem_ = NotRegularFileText(path); // QSettings would wait for a writer, or read without end
+    else if (now.size > kMaxFileBytes)
+        problem_ = TooLargeFileText(path, kMaxFileBytes);
+    if (!problem_.empty()) {
         // Kept, not deleted: this may be another thread than the one that
         // made it, and Qt may still have an event posted to it.
         if (settings_)
             retired_.push_back(std::move(settings_));
         return nullptr;
     }
-    problem_.clear();
     if (settings_) {
         settings_->sync(); // reads the file again
         return settings_.get();

@@ -22,12 +22,17 @@ namespace hm {
 // and ChangeCount rises for such a change too, looked at no more often than
 // every kOutsideCheckInterval, so a scan asking per folder costs nothing.
 //
-// A file that is there but isn't a regular file (a FIFO, a device, a folder)
-// is never opened: the store then reads as empty, writes nothing, and
-// Problem() says why.
+// A file that is there but can't be used is never handed to QSettings: one
+// that isn't a regular file (a FIFO, a device, a folder), one that can't be
+// read (so a write would replace what it holds), and one larger than
+// kMaxFileBytes (QSettings would take several times its size in memory). The
+// store then reads as empty, writes nothing, and Problem() says why.
 class QtSettingsStore final : public SettingsStore {
 public:
     static constexpr std::chrono::milliseconds kOutsideCheckInterval{200};
+    // Far more than any settings the program writes, ignore lists of a
+    // hundred thousand names included.
+    static constexpr std::uint64_t kMaxFileBytes = std::uint64_t{4} << 20;
 
     QtSettingsStore();
     // A store kept in the given file, for tests.
@@ -48,6 +53,7 @@ private:
     struct Stamp {
         bool exists = false;
         bool regular = false;
+        int error = 0; // why it can't be looked at or read, where it can't
         std::uint64_t device = 0, inode = 0, size = 0;
         std::int64_t modified = 0, changed = 0; // nanoseconds
         bool operator==(const Stamp&) const = default;

@@ -10,8 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cerrno>
+#include <cstring>
 #include <cstdlib>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <thread>
 #include <optional>
 #include <string>
@@ -170,6 +173,46 @@ TEST(QtSettingsStore, FileThatIsNotARegularFileStandsForAnEmptyStore)
         return GetSetting(store, keys::Check1, "1") == "1" && store.Problem().find("is not a regular file") != std::string::npos;
     };
     EXPECT_EQ(testing::RunWithin(std::chrono::seconds(1), fallsBack), testing::ChildEnd::Passed);
+}
+
+// Nor is a settings file that can't be read (a write would replace what it
+// holds), or one far too large to be settings (QSettings would take several
+// times its size in memory): the defaults stand in, the file stays as it
+// was, and the store says why.
+TEST(QtSettingsStore, UnreadableOrHugeFileStandsForAnEmptyStore)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    const QByteArray text = "[Hollowmere]\nCheck1=0\n";
+    const QString locked = QDir(dir.path()).filePath("locked.ini");
+    const QString huge = QDir(dir.path()).filePath("huge.ini");
+    for (const QString& path : {locked, huge}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(text) == text.size());
+    }
+    ASSERT_TRUE(QFile::resize(huge, (4 << 20) + 1));
+    ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0200), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(huge).constData(), 0644), 0);
+    const auto name = [](const QString& path) { return "'" + QFile::encodeName(path).toStdString() + "'"; };
+    const std::pair<QString, std::string> cases[] = {
+        {locked, name(locked) + " can't be read: " + std::strerror(EACCES)},
+        {huge, name(huge) + " is larger than 4 MiB; it is not read"}};
+    for (const auto& [path, problem] : cases) {
+        const auto readsDefaults = [&] {
+            if (::geteuid() == 0 && ::setuid(65534) != 0) // root reads every file
+                return false;
+            QtSettingsStore store(path);
+            SaveSetting(store, keys::Check2, "0");
+            return GetSetting(store, keys::Check1, "1") == "1" && store.Problem() == problem;
+        };
+        EXPECT_EQ(testing::RunWithin(std::chrono::seconds(5), readsDefaults), testing::ChildEnd::Passed) << problem;
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0600), 0);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray after = file.readAll();
+        EXPECT_TRUE(after.startsWith(text) && !after.contains("Check2"));
+    }
 }
 
 class QtSettingsRoundTrip : public ::testing::TestWithParam<std::string> {};
