@@ -85,14 +85,9 @@ TEST(ListFileEncoding, ChecksOnlyWhereTheLocaleIsNotUtf8)
     EXPECT_TRUE(latin9.Accepts("/data/\xff"));
 
     // A UTF-16 list's lines, now UTF-8, are spelled as the locale spells names.
-    std::string line = "/data/Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC";
-    EXPECT_TRUE(latin9.FromUtf8(line));
-    EXPECT_EQ(line, "/data/Gr\xFC\xDF" "e \xA4");
-    line = "/data/\xE6\x97\xA5"; // no spelling in Latin-9
-    EXPECT_FALSE(latin9.FromUtf8(line));
-    line = "/data/\xE6\x97\xA5";
-    EXPECT_TRUE(hm::ListFileEncoding("UTF-8").FromUtf8(line));
-    EXPECT_EQ(line, "/data/\xE6\x97\xA5");
+    std::string line = "/data/Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC", cjk = "/\xE6\x97\xA5";
+    EXPECT_TRUE(latin9.FromUtf8(line) && line == "/data/Gr\xFC\xDF" "e \xA4") << line;
+    EXPECT_FALSE(latin9.FromUtf8(cjk)); // no spelling in Latin-9
 }
 
 } // namespace

@@ -465,9 +465,8 @@ void ScanRunTest::rootOnAKernelFileSystemIsRefusedAtItsTurn()
 
     QCOMPARE(f.fakes.messages.messages.size(), std::size_t(2));
     const QString report = f.fakes.messages.messages.at(0).text;
-    QVERIFY2(report.startsWith(QStringLiteral("/proc/self/: it lies on proc, a file system of the kernel's own")),
-             qPrintable(report));
-    QVERIFY(report.contains(QString::fromLatin1(kLocation122)));
+    QVERIFY2(report.startsWith(QStringLiteral("/proc/self/: it lies on proc, a file system of the kernel's own")) &&
+                 report.contains(QString::fromLatin1(kLocation122)), qPrintable(report));
     QCOMPARE(f.Results(), std::set<std::string>{f.Path("good/empty")});
 }
 

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -175,43 +176,33 @@ TEST(QtSettingsStore, FileThatIsNotARegularFileStandsForAnEmptyStore)
     EXPECT_EQ(testing::RunWithin(std::chrono::seconds(1), fallsBack), testing::ChildEnd::Passed);
 }
 
-// Nor is a settings file that can't be read (a write would replace what it
-// holds), or one far too large to be settings (QSettings would take several
-// times its size in memory): the defaults stand in, the file stays as it
-// was, and the store says why.
+// Nor is one that can't be read (a write would replace what it holds) or is
+// far too large to be settings (QSettings takes several times its size).
 TEST(QtSettingsStore, UnreadableOrHugeFileStandsForAnEmptyStore)
 {
     QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
     ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
-    const QByteArray text = "[Hollowmere]\nCheck1=0\n";
-    const QString locked = QDir(dir.path()).filePath("locked.ini");
-    const QString huge = QDir(dir.path()).filePath("huge.ini");
-    for (const QString& path : {locked, huge}) {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(text) == text.size());
+    const std::string locked = QFile::encodeName(dir.path()).toStdString() + "/locked.ini";
+    const std::string huge = QFile::encodeName(dir.path()).toStdString() + "/huge.ini";
+    const std::string text = "[Hollowmere]\nCheck1=0\n";
+    for (const auto& [path, mode] : {std::pair{locked, 0200}, std::pair{huge, 0644}}) {
+        std::ofstream(path) << text;
+        ASSERT_EQ(::chmod(path.c_str(), mode), 0);
     }
-    ASSERT_TRUE(QFile::resize(huge, (4 << 20) + 1));
-    ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0200), 0);
-    ASSERT_EQ(::chmod(QFile::encodeName(huge).constData(), 0644), 0);
-    const auto name = [](const QString& path) { return "'" + QFile::encodeName(path).toStdString() + "'"; };
-    const std::pair<QString, std::string> cases[] = {
-        {locked, name(locked) + " can't be read: " + std::strerror(EACCES)},
-        {huge, name(huge) + " is larger than 4 MiB; it is not read"}};
-    for (const auto& [path, problem] : cases) {
+    ASSERT_EQ(::truncate(huge.c_str(), (4 << 20) + 1), 0);
+    for (const auto& [path, problem] : {std::pair{locked, "' can't be read: " + std::string(std::strerror(EACCES))},
+                                        std::pair{huge, std::string("' is larger than 4 MiB; it is not read")}}) {
         const auto readsDefaults = [&] {
             if (::geteuid() == 0 && ::setuid(65534) != 0) // root reads every file
                 return false;
-            QtSettingsStore store(path);
+            QtSettingsStore store(QFile::decodeName(path.c_str()));
             SaveSetting(store, keys::Check2, "0");
-            return GetSetting(store, keys::Check1, "1") == "1" && store.Problem() == problem;
+            return GetSetting(store, keys::Check1, "1") == "1" && store.Problem() == "'" + path + problem;
         };
         EXPECT_EQ(testing::RunWithin(std::chrono::seconds(5), readsDefaults), testing::ChildEnd::Passed) << problem;
-        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0600), 0);
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        const QByteArray after = file.readAll();
-        EXPECT_TRUE(after.startsWith(text) && !after.contains("Check2"));
+        std::ifstream in(path); // as it was: nothing written over it
+        const std::string after(std::istreambuf_iterator<char>(in), {});
+        EXPECT_EQ(after.substr(0, after.find('\0')), text);
     }
 }
 

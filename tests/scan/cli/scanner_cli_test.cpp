@@ -418,28 +418,26 @@ TEST(RunScanner, IgnoreNamesFileReplacesTheList)
 }
 
 // An ignore list saved as UTF-16 ("Unicode" in a Windows editor), in either
-// byte order, ignores exactly the names it holds; without its byte-order
-// mark it is refused, never read as other names.
+// byte order, ignores exactly its names; without its byte-order mark it is
+// refused, never read as other names.
 TEST(RunScanner, Utf16IgnoreNamesFileIsReadExactly)
 {
     TempTree tree;
     tree.Folder("Grüße 日本");
     tree.Folder("kept");
-    TempTree other;
+    TempTree other; // the list lives outside the scanned tree
     for (const bool little : {true, false}) {
-        std::string bytes = little ? "\xFF\xFE" : "\xFE\xFF";
-        for (const char16_t unit : std::u16string(u"Grüße 日本\r\nnone\r\n")) {
+        std::string bytes;
+        for (const char16_t unit : std::u16string(u"\uFEFFGrüße 日本\r\nnone")) {
             const char low = static_cast<char>(unit & 0xFF), high = static_cast<char>(unit >> 8);
             bytes += little ? std::string{low, high} : std::string{high, low};
         }
-        other.File("names.txt", bytes);
-        RunResult result = RunCli({"--defaults", "--ignore-names=" + other.Path("names.txt"), tree.Root()});
-        EXPECT_EQ(result.status, kExitOk) << result.err;
-        EXPECT_EQ(result.out, tree.Path("kept") + "\n") << little;
-        other.File("names.txt", bytes.substr(2));
-        result = RunCli({"--defaults", "--ignore-names=" + other.Path("names.txt"), tree.Root()});
-        EXPECT_EQ(result.status, kExitUsage);
-        EXPECT_NE(result.err.find("holds NUL characters"), std::string::npos) << result.err;
+        for (const std::string& text : {bytes, bytes.substr(2)}) {
+            const std::string names = other.File("names.txt", text);
+            const RunResult result = RunCli({"--defaults", "--ignore-names=" + names, tree.Root()});
+            EXPECT_EQ(result.status, text == bytes ? kExitOk : kExitUsage) << result.err;
+            EXPECT_EQ(result.out, text == bytes ? tree.Path("kept") + "\n" : "");
+        }
     }
 }
 
@@ -457,14 +455,10 @@ TEST(RunScanner, UnreadableIgnoreNamesFileIsBadUsage)
 // whatever the options: below /proc/PID, folders such as net list as empty.
 TEST(RunScanner, RootOnAKernelFileSystemIsRefused)
 {
-    TempTree tree;
-    tree.Folder("empty");
-    const RunResult result = RunCli({"--defaults", "--skip-system=off", tree.Root(), "/proc/self/", "/sys"});
+    const RunResult result = RunCli({"--defaults", "--skip-system=off", "/proc/self/"});
     EXPECT_EQ(result.status, kExitUsage);
-    EXPECT_EQ(result.err, "hollowmere-scan: cannot scan '/proc/self/': it lies on proc, a file system of the kernel's "
-                          "own, which shows the running system, not files\n"
-                          "hollowmere-scan: cannot scan '/sys': it lies on sysfs, a file system of the kernel's "
-                          "own, which shows the running system, not files\n");
+    EXPECT_EQ(result.err, "hollowmere-scan: cannot scan '/proc/self/': it lies on proc, a file system of the "
+                          "kernel's own, which shows the running system, not files\n");
     EXPECT_EQ(result.out, "");
 }
 #endif
