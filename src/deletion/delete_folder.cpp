@@ -3,10 +3,11 @@
 #include "platform/filesystem.h"
 #include "platform/trash.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <memory>
-#include <unordered_set>
 #include <utility>
 
 namespace hm {
@@ -118,24 +119,26 @@ Reach OpenHolder(FileSystem& fs, const std::string& folder, PathStyle style, Own
         error = EINVAL;
         return Reach::Failed;
     }
-    std::vector<std::string> names;
-    while (at < folder.size()) {
-        std::size_t end = at;
-        while (end < folder.size() && !IsSeparator(folder[end], style))
-            ++end;
-        names.emplace_back(folder, at, end - at);
-        at = end + 1;
-    }
-    if (names.empty()) {
+    std::size_t last = folder.size();
+    while (last > at && !IsSeparator(folder[last - 1], style))
+        --last;
+    name.assign(folder, last);
+    if (name.empty()) {
         error = EINVAL;
         return Reach::Failed;
     }
-    name = names.back();
-    names.pop_back();
 
     if ((error = fs.OpenFolder(root, /*followLink=*/false, holder.out())) != 0)
         return error == ENOENT ? Reach::Gone : Reach::Failed;
-    for (const std::string& step : names) {
+    // Name by name, as far as the path goes: a folder gone high up ends the
+    // way at once, however long the rest.
+    std::string step;
+    while (at < last) {
+        std::size_t end = at;
+        while (end < last && !IsSeparator(folder[end], style))
+            ++end;
+        step.assign(folder, at, end - at);
+        at = end + 1;
         Handle next = FileSystem::kNoHandle;
         error = fs.OpenSubfolder(holder.get(), step, next);
         if (error == ENOTDIR) {
@@ -165,7 +168,8 @@ class TreeWalk {
 public:
     struct Rules {
         bool zeroByteFiles = true;
-        const std::function<bool(std::string_view)>* isTicked = nullptr; // null: any folder may go
+        bool everyFolder = false;               // any folder may go (a copy in the trash)
+        const TickedFolders* ticked = nullptr;  // otherwise only these; none without it
         bool remove = false;
     };
 
@@ -178,14 +182,16 @@ public:
             Close(frame.handle);
     }
 
-    // Walks the folder at path whose open handle is top (taken over). Empty
-    // when the tree qualifies (and, with remove, is now empty); otherwise why not.
-    std::string Run(const std::string& path, Handle top, const FolderIdentity& topIdentity)
+    // Walks the folder at path whose open handle is top (taken over); node is
+    // its place among the ticked folders. Empty when the tree qualifies (and,
+    // with remove, is now empty); otherwise why not.
+    std::string Run(const std::string& path, Handle top, const FolderIdentity& topIdentity,
+                    PathTree::Node node = PathTree::kNone)
     {
         base_ = path;
         top_ = topIdentity;
         path_ = path;
-        frames_.push_back(Frame{top, topIdentity, {}, 0, path_.size(), {}});
+        frames_.push_back(Frame{top, topIdentity, {}, 0, path_.size(), {}, node});
         if (std::string why = Read(frames_.back()); !why.empty())
             return why;
         while (!frames_.empty()) {
@@ -210,6 +216,7 @@ private:
         std::size_t next;
         std::size_t pathLength;
         std::string name; // in its parent
+        PathTree::Node node; // among the ticked folders, kNone outside them
     };
 
     void Close(Handle& handle)
@@ -226,12 +233,18 @@ private:
         path_.resize(frame.pathLength);
         path_ += separator_;
         path_ += name;
-        if (rules_.isTicked && !(*rules_.isTicked && (*rules_.isTicked)(path_))) {
-            // A check goes on inside, so that a file anywhere is named first.
-            if (rules_.remove)
-                return HoldsKeptText(base_, path_);
-            if (kept_.empty())
-                kept_ = path_;
+        PathTree::Node node = PathTree::kNone;
+        if (!rules_.everyFolder) {
+            const TickedFolders* ticked = rules_.ticked;
+            if (ticked && frame.node != PathTree::kNone)
+                node = ticked->Child(frame.node, name);
+            if (!ticked || !ticked->Ticked(node)) {
+                // A check goes on inside, so that a file anywhere is named first.
+                if (rules_.remove)
+                    return HoldsKeptText(base_, path_);
+                if (kept_.empty())
+                    kept_ = path_;
+            }
         }
 
         Handle child = FileSystem::kNoHandle;
@@ -252,7 +265,7 @@ private:
             fs_.CloseFolder(child);
             return NotRemovedText(base_, fs_.DescribeError(error));
         }
-        frames_.push_back(Frame{child, identity, {}, 0, path_.size(), std::move(name)});
+        frames_.push_back(Frame{child, identity, {}, 0, path_.size(), std::move(name), node});
         if (frames_.size() > kHandlesKept)
             Close(frames_[frames_.size() - 1 - kHandlesKept].handle);
         return Read(frames_.back());
@@ -512,16 +525,64 @@ std::string NotRemovedText(std::string_view path, std::string_view reason)
     return Quoted(path) + " could not be removed: " + std::string(reason);
 }
 
-std::function<bool(std::string_view path)> TickedPaths(std::vector<std::string> paths)
+TickedFolders::TickedFolders(const PathTree& tree)
+    : tree_(tree), folder_(tree.Size()), ticked_(tree.Size(), false)
 {
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-    };
-    using Set = std::unordered_set<std::string, Hash, std::equal_to<>>;
-    auto ticked = std::make_shared<const Set>(std::make_move_iterator(paths.begin()),
-                                              std::make_move_iterator(paths.end()));
-    return [ticked](std::string_view path) { return ticked->find(path) != ticked->end(); };
+    std::size_t slots = 64;
+    while (slots < tree.Size() * 2)
+        slots *= 2;
+    slots_.assign(slots, 0);
+    // A node's parent comes before it: its folder is known by then.
+    for (PathTree::Node node = 0; node < tree.Size(); ++node) {
+        const PathTree::Node parent = tree.Parent(node);
+        std::size_t slot = SlotOf(parent == PathTree::kNone ? PathTree::kNone : folder_[parent], tree.Piece(node));
+        if (slots_[slot] == 0)
+            slots_[slot] = node + 1;
+        folder_[node] = slots_[slot] - 1;
+    }
+}
+
+PathTree::Node TickedFolders::ParentOf(PathTree::Node folder) const
+{
+    const PathTree::Node parent = tree_.Parent(folder);
+    return parent == PathTree::kNone ? PathTree::kNone : folder_[parent];
+}
+
+std::size_t TickedFolders::SlotOf(PathTree::Node parent, std::string_view piece) const
+{
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t slot = (std::hash<std::string_view>{}(piece) ^ (std::size_t{parent} * 0x9E3779B97F4A7C15ull)) & mask;
+    for (;; slot = (slot + 1) & mask) {
+        const PathTree::Node held = slots_[slot];
+        if (held == 0 || (ParentOf(held - 1) == parent && tree_.Piece(held - 1) == piece))
+            return slot;
+    }
+}
+
+PathTree::Node TickedFolders::Lookup(PathTree::Node parent, std::string_view piece) const
+{
+    const PathTree::Node held = slots_[SlotOf(parent, piece)];
+    return held == 0 ? PathTree::kNone : held - 1;
+}
+
+PathTree::Node TickedFolders::Child(PathTree::Node folder, std::string_view name) const
+{
+    std::string piece(1, tree_.Separator());
+    piece += name;
+    return Lookup(folder, piece);
+}
+
+PathTree::Node TickedFolders::Find(std::string_view path) const
+{
+    PathTree::Node at = PathTree::kNone;
+    for (std::size_t begin = 0; begin < path.size() && (begin == 0 || at != PathTree::kNone);) {
+        std::size_t end = path.find(tree_.Separator(), begin + 1);
+        if (end == std::string_view::npos)
+            end = path.size();
+        at = Lookup(at, path.substr(begin, end - begin));
+        begin = end;
+    }
+    return at;
 }
 
 DeleteMode DeleteModeFromSetting(long long combo1)
@@ -564,15 +625,16 @@ DeleteOutcome CheckTrashed(FileSystem& fs, PathStyle style, const std::string& p
         return putBack(/*replaced=*/true);
     TreeWalk::Rules rules;
     rules.zeroByteFiles = zeroByteFiles;
+    rules.everyFolder = true;
     TreeWalk walk(fs, style, rules);
     if (walk.Run(moved.trashedPath, copy.release(), identity).empty())
         return DeleteOutcome{DeleteOutcome::Kind::Removed, {}};
     return putBack(/*replaced=*/false);
 }
 
-} // namespace
-
-DeleteOutcome DeleteFolder(const std::string& path, const DeleteContext& context)
+// DeleteFolder, with the folder's node among the ticked ones where the caller
+// knows it.
+DeleteOutcome DeleteFolderAt(const std::string& path, PathTree::Node node, const DeleteContext& context)
 {
     FileSystem& fs = context.fileSystem ? *context.fileSystem : NativeFileSystem();
     const PathStyle style = fs.Style();
@@ -583,6 +645,8 @@ DeleteOutcome DeleteFolder(const std::string& path, const DeleteContext& context
     const std::string folder = WithoutTrailingSeparator(path, style);
     if (IsRoot(folder, style))
         return Stay(NotRemovedText(path, "a root folder is never removed"));
+    if (node == PathTree::kNone && context.ticked)
+        node = context.ticked->Find(folder);
 
     OwnedHandle holder(fs);
     std::string name;
@@ -616,10 +680,10 @@ DeleteOutcome DeleteFolder(const std::string& path, const DeleteContext& context
 
     TreeWalk::Rules rules;
     rules.zeroByteFiles = context.zeroByteFilesCountAsEmpty;
-    rules.isTicked = &context.isTicked;
+    rules.ticked = context.ticked;
     {
         TreeWalk check(fs, style, rules);
-        if (std::string why = check.Run(folder, self.release(), identity); !why.empty())
+        if (std::string why = check.Run(folder, self.release(), identity, node); !why.empty())
             return Stay(std::move(why));
     }
     if (context.beforeRemoval)
@@ -637,7 +701,7 @@ DeleteOutcome DeleteFolder(const std::string& path, const DeleteContext& context
         rules.remove = true;
         {
             TreeWalk removal(fs, style, rules);
-            if (std::string why = removal.Run(folder, self.release(), identity); !why.empty())
+            if (std::string why = removal.Run(folder, self.release(), identity, node); !why.empty())
                 return Stay(std::move(why));
         }
         error = fs.RemoveEmptySubfolder(holder.get(), name);
@@ -661,6 +725,35 @@ DeleteOutcome DeleteFolder(const std::string& path, const DeleteContext& context
                         context.zeroByteFilesCountAsEmpty, identified ? &identity : nullptr);
 }
 
+} // namespace
+
+DeleteOutcome DeleteFolder(const std::string& path, const DeleteContext& context)
+{
+    return DeleteFolderAt(path, PathTree::kNone, context);
+}
+
+DeleteOutcome DeletionRun::Remove(PathTree::Node node)
+{
+    const PathTree::Node folder = context_.ticked->FolderOf(node);
+    if (InsideGone(folder))
+        return DeleteOutcome{DeleteOutcome::Kind::AlreadyGone, {}};
+    if (!speller_)
+        speller_.emplace(context_.ticked->Tree());
+    DeleteOutcome outcome = DeleteFolderAt(speller_->Spell(node), folder, context_);
+    if (outcome.Gone())
+        MarkGone(folder);
+    return outcome;
+}
+
+bool DeletionRun::Delete(PathTree::Node node)
+{
+    DeleteOutcome outcome = Remove(node);
+    if (outcome.Gone())
+        return true;
+    stayed_.push_back(std::move(outcome.reason));
+    return false;
+}
+
 bool DeletionRun::Delete(const std::string& path)
 {
     DeleteOutcome outcome = DeleteFolder(path, context_);
@@ -668,6 +761,30 @@ bool DeletionRun::Delete(const std::string& path)
         return true;
     stayed_.push_back(std::move(outcome.reason));
     return false;
+}
+
+// Whether a folder at or above node went already, looked up from node to the
+// first folder whose answer is known; the answers on the way are kept. A
+// "no" holds until the next removal.
+bool DeletionRun::InsideGone(PathTree::Node folder)
+{
+    const TickedFolders& folders = *context_.ticked;
+    if (seen_.size() < folders.Tree().Size())
+        seen_.resize(folders.Tree().Size(), 0);
+    PathTree::Node at = folder;
+    while (at != PathTree::kNone && seen_[at] != kGone && seen_[at] != removals_)
+        at = folders.ParentOf(at);
+    const std::uint32_t answer = at != PathTree::kNone && seen_[at] == kGone ? kGone : removals_;
+    for (PathTree::Node on = folder; on != at; on = folders.ParentOf(on))
+        seen_[on] = answer;
+    return answer == kGone;
+}
+
+void DeletionRun::MarkGone(PathTree::Node folder)
+{
+    seen_[folder] = kGone;
+    if (++removals_ == kGone)
+        removals_ = 1;
 }
 
 std::string StayedMessage(const std::vector<std::string>& reasons)

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "platform/filesystem.h"
+#include "platform/path_tree.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,19 +54,48 @@ enum class DeleteMode { ToTrash, Directly };
 // Combo1: 1 is "Delete directly", anything else the trash.
 DeleteMode DeleteModeFromSetting(long long combo1);
 
-// What DeleteFolder works with.
-// An isTicked for exactly these paths (as the results spell them, without a
-// trailing separator), looked up without a copy of the asked path.
-std::function<bool(std::string_view path)> TickedPaths(std::vector<std::string> paths);
+// The ticked entries of a result list, over the tree of names their paths
+// are held in (as the results spell them, without a trailing separator):
+// which folders met inside one being removed may go with it. A folder is
+// looked up by its name below its parent, never by its whole path; a path
+// that stands in the tree more than once is one folder here, named by the
+// first of its nodes.
+class TickedFolders {
+public:
+    explicit TickedFolders(const PathTree& tree);
 
+    // Ticks the folder a node of the tree stands for.
+    void Tick(PathTree::Node node) { ticked_[folder_[node]] = true; }
+    bool Ticked(PathTree::Node folder) const { return folder != PathTree::kNone && ticked_[folder]; }
+
+    // The folder a node of the tree stands for.
+    PathTree::Node FolderOf(PathTree::Node node) const { return folder_[node]; }
+    PathTree::Node ParentOf(PathTree::Node folder) const;
+    // The folder named name directly inside folder, or kNone.
+    PathTree::Node Child(PathTree::Node folder, std::string_view name) const;
+    // The folder of path, or kNone.
+    PathTree::Node Find(std::string_view path) const;
+    const PathTree& Tree() const { return tree_; }
+
+private:
+    PathTree::Node Lookup(PathTree::Node parent, std::string_view piece) const;
+    std::size_t SlotOf(PathTree::Node parent, std::string_view piece) const;
+
+    const PathTree& tree_;
+    std::vector<PathTree::Node> folder_; // per node
+    std::vector<PathTree::Node> slots_;  // open addressing: folder + 1, 0 where free
+    std::vector<bool> ticked_;           // per folder
+};
+
+// What DeleteFolder works with.
 struct DeleteContext {
     DeleteMode mode = DeleteMode::ToTrash;
     TrashService* trash = nullptr;         // used with ToTrash
     bool zeroByteFilesCountAsEmpty = true; // Check1 at the moment of deletion
     FileSystem* fileSystem = nullptr;      // the machine's own when null
-    // Whether a folder inside the one being removed may go with it: only the
+    // Which folders inside the one being removed may go with it: only the
     // ticked entries of the result list may. Without it, none may.
-    std::function<bool(std::string_view path)> isTicked;
+    const TickedFolders* ticked = nullptr;
     // Called after the last check, right before the folder goes (tests act here).
     std::function<void(const std::string& folder)> beforeRemoval;
 };
@@ -97,7 +129,11 @@ class DeletionRun {
 public:
     explicit DeletionRun(DeleteContext context) : context_(std::move(context)) {}
 
-    // True when the folder is gone after this call.
+    // The folder of one ticked entry, given as its node in the ticked tree. An
+    // entry inside a folder that already went is gone without a look at the disk.
+    DeleteOutcome Remove(PathTree::Node node);
+    // True when the folder is gone after this call; otherwise why is kept.
+    bool Delete(PathTree::Node node);
     bool Delete(const std::string& path);
     // For a folder whose deletion failed in a way Delete could not say.
     void AddStayed(std::string reason) { stayed_.push_back(std::move(reason)); }
@@ -105,8 +141,17 @@ public:
     const std::vector<std::string>& Stayed() const { return stayed_; }
 
 private:
+    bool InsideGone(PathTree::Node folder);
+    void MarkGone(PathTree::Node folder);
+
     DeleteContext context_;
     std::vector<std::string> stayed_;
+    std::optional<PathSpeller> speller_;
+    // Per folder: kGone when it or a folder above it went; otherwise the
+    // count of removals when it was last seen not to be.
+    static constexpr std::uint32_t kGone = 0xFFFFFFFFu;
+    std::vector<std::uint32_t> seen_;
+    std::uint32_t removals_ = 1;
 };
 
 // The reasons one per line, lines joined by a lone CR.

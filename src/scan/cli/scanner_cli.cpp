@@ -73,8 +73,9 @@ void WriteAll(std::FILE* stream, std::string_view text)
 // within 100 ms, so a pipe sees results while the walk goes on.
 class PrintingListener final : public ScanListener {
 public:
-    PrintingListener(const ScannerIo& io, char terminator, std::mutex& errLock, std::atomic<bool>& lineShown)
-        : io_(io), terminator_(terminator), errLock_(errLock), lineShown_(lineShown)
+    PrintingListener(const ScannerIo& io, char terminator, char separator, std::mutex& errLock,
+                     std::atomic<bool>& lineShown)
+        : io_(io), terminator_(terminator), errLock_(errLock), lineShown_(lineShown), found_(separator)
     {
         buffer_.reserve(kFlushAt + 4096);
         flusher_ = std::thread([this] { FlushNowAndThen(); });
@@ -84,17 +85,19 @@ public:
     void FolderFound(const std::string& path) override
     {
         if (collect_) {
-            found_.push_back(path);
+            rows_.push_back(found_.Add(path));
             return;
         }
-        Print(path);
+        Print([&](std::string& buffer) { buffer += path; });
     }
 
-    void Print(std::string_view path)
+    // One result, spelled into the buffer by add.
+    template <typename Add>
+    void Print(const Add& add)
     {
         std::lock_guard lock(mutex_);
         const bool wasEmpty = buffer_.empty();
-        buffer_ += path;
+        add(buffer_);
         buffer_ += terminator_;
         // While results keep coming, the scan's own thread sends them on;
         // the flushing thread only covers the pauses.
@@ -104,9 +107,11 @@ public:
             waiting_.notify_one();
     }
 
-    // Keeps what is found instead of printing it, for a removal after the scan.
+    // Keeps what is found instead of printing it, for a removal after the
+    // scan: as a tree of names, so a deep chain costs a name a folder.
     void CollectInstead() { collect_ = true; }
-    const std::vector<std::string>& Found() const { return found_; }
+    const PathTree& Found() const { return found_; }
+    const std::vector<PathTree::Node>& Rows() const { return rows_; }
 
     void Complain(const std::string& message)
     {
@@ -188,7 +193,8 @@ private:
     std::size_t failures_ = 0;
     bool writeFailed_ = false;
     bool collect_ = false;
-    std::vector<std::string> found_;
+    PathTree found_;
+    std::vector<PathTree::Node> rows_; // in result order
 };
 
 // Removes what the scan found, in result order, through the same removal as
@@ -196,18 +202,23 @@ private:
 std::size_t RemoveFound(PrintingListener& printer, FileSystem& fileSystem, const ScannerCommand& command,
                         bool zeroByteFiles, TrashService* trash)
 {
-    const std::vector<std::string>& found = printer.Found();
+    const PathTree& found = printer.Found();
+    TickedFolders ticked(found);
+    for (PathTree::Node node : printer.Rows())
+        ticked.Tick(node);
     DeleteContext context;
     context.mode = command.removal == ScannerCommand::Removal::Delete ? DeleteMode::Directly : DeleteMode::ToTrash;
     context.trash = trash;
     context.zeroByteFilesCountAsEmpty = zeroByteFiles;
     context.fileSystem = &fileSystem;
-    context.isTicked = TickedPaths(found);
+    context.ticked = &ticked;
+    DeletionRun run(std::move(context));
+    PathSpeller went(found);
     std::size_t stayed = 0;
-    for (const std::string& path : found) {
-        const DeleteOutcome outcome = DeleteFolder(path, context);
+    for (PathTree::Node node : printer.Rows()) {
+        const DeleteOutcome outcome = run.Remove(node);
         if (outcome.Gone()) {
-            printer.Print(path);
+            printer.Print([&](std::string& buffer) { buffer += went.Spell(node); });
         } else {
             ++stayed;
             printer.Complain(outcome.reason);
@@ -516,7 +527,8 @@ int RunScanner(const std::vector<std::string>& args, FileSystem& fileSystem,
     std::mutex errLock;
     std::atomic<bool> lineShown{false};
 
-    PrintingListener printer(io, command.nullTerminated ? '\0' : '\n', errLock, lineShown);
+    PrintingListener printer(io, command.nullTerminated ? '\0' : '\n', Separator(fileSystem.Style()), errLock,
+                             lineShown);
     if (command.removal != ScannerCommand::Removal::None)
         printer.CollectInstead();
     {

@@ -501,5 +501,23 @@ TEST(RunScanner, ManyResultsAreAllPrinted)
     EXPECT_TRUE(result.out == expected);
 }
 
+#ifndef _WIN32
+// What the scan found is held as names, not as whole paths: a chain 30,000
+// folders deep (paths of 900 MB together) goes within 1 GiB of address space.
+TEST(RunScanner, DeepChainIsRemovedWithinBoundedMemory)
+{
+    TempTree tree;
+    testing::MakeChain(tree.Path("deep"), 30000);
+    const auto removed = [&] {
+        ScannerIo io;
+        io.out = std::fopen("/dev/null", "w");
+        return RunScanner({"--defaults", "--delete", tree.Root()}, NativeFileSystem(), {}, io) == kExitOk;
+    };
+    EXPECT_EQ(RunWithin(std::chrono::minutes(10), removed), ChildEnd::Passed);
+    EXPECT_FALSE(testing::Exists(tree.Path("deep")));
+}
+
+#endif
+
 } // namespace
 } // namespace hm::cli
