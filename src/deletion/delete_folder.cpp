@@ -108,13 +108,26 @@ bool SplitRoot(const std::string& path, PathStyle style, std::string& root, std:
 
 enum class Reach { Reached, Gone, BehindLink, Failed };
 
+// Which folder handle is, when the file system can tell; false otherwise.
+bool Note(FileSystem& fs, Handle handle, std::vector<FolderIdentity>& way)
+{
+    FolderIdentity identity;
+    if (fs.Identify(handle, identity) != 0)
+        return false;
+    way.push_back(identity);
+    return true;
+}
+
 // Opens the folder that holds folder, one name at a time from its root,
-// never following a link, and gives the folder's own name.
+// never following a link, and gives the folder's own name. way gets which
+// folder each step passed, from the root down to the holder, or nothing
+// where the file system can't tell.
 Reach OpenHolder(FileSystem& fs, const std::string& folder, PathStyle style, OwnedHandle& holder,
-                 std::string& name, int& error)
+                 std::string& name, int& error, std::vector<FolderIdentity>& way)
 {
     std::string root;
     std::size_t at = 0;
+    way.clear();
     if (!SplitRoot(folder, style, root, at)) {
         error = EINVAL;
         return Reach::Failed;
@@ -130,6 +143,7 @@ Reach OpenHolder(FileSystem& fs, const std::string& folder, PathStyle style, Own
 
     if ((error = fs.OpenFolder(root, /*followLink=*/false, holder.out())) != 0)
         return error == ENOENT ? Reach::Gone : Reach::Failed;
+    bool identified = Note(fs, holder.get(), way);
     // Name by name, as far as the path goes: a folder gone high up ends the
     // way at once, however long the rest.
     std::string step;
@@ -154,8 +168,55 @@ Reach OpenHolder(FileSystem& fs, const std::string& folder, PathStyle style, Own
         if (error != 0)
             return Reach::Failed;
         holder.Reset(next);
+        identified = identified && Note(fs, holder.get(), way);
     }
+    if (!identified)
+        way.clear();
     return Reach::Reached;
+}
+
+// What WayUp says when something on the way was moved (errno values are
+// positive).
+constexpr int kMoved = -1;
+
+// Whether the folder open as start still lies where it was reached from the
+// root: going up from it, folder by folder, each one met is the one expected,
+// nearest first (up(0) is start's parent). 0 when it is; kMoved when
+// something on the way was moved; otherwise why it could not be told.
+class WayUp {
+public:
+    explicit WayUp(FileSystem& fs) : fs_(fs) {}
+
+    int Check(Handle start, std::size_t count, const std::function<const FolderIdentity&(std::size_t)>& up)
+    {
+        OwnedHandle at(fs_);
+        Handle from = start;
+        for (std::size_t i = 0; i < count; ++i) {
+            Handle parent = FileSystem::kNoHandle;
+            if (const int error = fs_.OpenParent(from, parent))
+                return error;
+            at.Reset(parent);
+            from = parent;
+            FolderIdentity identity;
+            if (const int error = fs_.Identify(parent, identity))
+                return error;
+            if (!identity.SameFolder(up(i)))
+                return kMoved;
+        }
+        return 0;
+    }
+
+private:
+    FileSystem& fs_;
+};
+
+// Whether the holder reached with way (root first) still lies there.
+int HolderInPlace(FileSystem& fs, Handle holder, const std::vector<FolderIdentity>& way)
+{
+    if (way.size() < 2)
+        return 0; // the root itself, or a file system that can't tell
+    return WayUp(fs).Check(holder, way.size() - 1,
+                           [&](std::size_t i) -> const FolderIdentity& { return way[way.size() - 2 - i]; });
 }
 
 // Judges a folder's tree once more, and with remove also empties it,
@@ -171,6 +232,10 @@ public:
         bool everyFolder = false;               // any folder may go (a copy in the trash)
         const TickedFolders* ticked = nullptr;  // otherwise only these; none without it
         bool remove = false;
+        // While removing: the folders from the root down to the one holding
+        // the top, to look at again on the way (empty: not looked at).
+        const std::vector<FolderIdentity>* way = nullptr;
+        const std::function<void(const std::string&)>* betweenFolders = nullptr;
     };
 
     TreeWalk(FileSystem& fs, PathStyle style, const Rules& rules) : fs_(fs), separator_(Separator(style)), rules_(rules)
@@ -191,6 +256,7 @@ public:
         base_ = path;
         top_ = topIdentity;
         path_ = path;
+        checking_ = rules_.remove && rules_.way && !rules_.way->empty();
         frames_.push_back(Frame{top, topIdentity, {}, 0, path_.size(), {}, node});
         if (std::string why = Read(frames_.back()); !why.empty())
             return why;
@@ -208,6 +274,11 @@ public:
 
 private:
     static constexpr std::size_t kHandlesKept = 32;
+    // How many folders the removal may go on through before it looks again
+    // whether the folder at hand still lies below the root; in a tree deeper
+    // than twice that, half as many as it is deep, so that looking costs two
+    // steps a folder at most.
+    static constexpr std::size_t kLookAgainAfter = 256;
 
     struct Frame {
         Handle handle;
@@ -224,6 +295,28 @@ private:
         if (handle != FileSystem::kNoHandle)
             fs_.CloseFolder(handle);
         handle = FileSystem::kNoHandle;
+    }
+
+    // The way up from the newest frame still leads through every frame and
+    // then the way from the root, when it is time to look again.
+    std::string LookAgainWhenDue()
+    {
+        if (!checking_)
+            return {};
+        const std::size_t depth = frames_.size() + rules_.way->size();
+        if (++steps_ < kLookAgainAfter || 2 * steps_ < depth)
+            return {};
+        steps_ = 0;
+        const std::vector<FolderIdentity>& way = *rules_.way;
+        const std::size_t inside = frames_.size() - 1;
+        const int error = WayUp(fs_).Check(frames_.back().handle, inside + way.size(),
+                                           [&](std::size_t i) -> const FolderIdentity& {
+                                               return i < inside ? frames_[inside - 1 - i].identity
+                                                                 : way[way.size() - 1 - (i - inside)];
+                                           });
+        if (error == kMoved || error == ENOENT)
+            return MovedText(base_);
+        return error != 0 ? NotRemovedText(base_, fs_.DescribeError(error)) : std::string();
     }
 
     std::string Enter()
@@ -246,6 +339,8 @@ private:
                     kept_ = path_;
             }
         }
+        if (rules_.remove && rules_.betweenFolders && *rules_.betweenFolders)
+            (*rules_.betweenFolders)(path_);
 
         Handle child = FileSystem::kNoHandle;
         if (const int error = fs_.OpenSubfolder(frame.handle, name, child)) {
@@ -268,6 +363,9 @@ private:
         frames_.push_back(Frame{child, identity, {}, 0, path_.size(), std::move(name), node});
         if (frames_.size() > kHandlesKept)
             Close(frames_[frames_.size() - 1 - kHandlesKept].handle);
+        // Before anything in it goes.
+        if (std::string why = LookAgainWhenDue(); !why.empty())
+            return why;
         return Read(frames_.back());
     }
 
@@ -290,14 +388,15 @@ private:
                 if (up != FileSystem::kNoHandle)
                     fs_.CloseFolder(up);
                 Close(done.handle);
-                return error != 0 ? NotRemovedText(base_, fs_.DescribeError(error))
-                                  : NotRemovedText(base_, "it was moved while it was being removed");
+                return error != 0 ? NotRemovedText(base_, fs_.DescribeError(error)) : MovedText(base_);
             }
             parent.handle = up;
         }
         Close(done.handle);
         path_.resize(parent.pathLength);
         if (rules_.remove) {
+            if (std::string why = LookAgainWhenDue(); !why.empty())
+                return why;
             const int error = fs_.RemoveEmptySubfolder(parent.handle, done.name);
             if (error == ENOTEMPTY || error == EEXIST || IsLinkError(error))
                 return NoLongerEmptyText(base_);
@@ -396,6 +495,8 @@ private:
     std::string path_;
     std::string kept_; // the first folder met that may not go
     std::vector<Frame> frames_;
+    bool checking_ = false; // whether the way up is looked at again
+    std::size_t steps_ = 0; // folders gone through since it was
 };
 } // namespace
 
@@ -525,6 +626,11 @@ std::string NotRemovedText(std::string_view path, std::string_view reason)
     return Quoted(path) + " could not be removed: " + std::string(reason);
 }
 
+std::string MovedText(std::string_view path)
+{
+    return NotRemovedText(path, "it was moved while it was being removed");
+}
+
 TickedFolders::TickedFolders(const PathTree& tree)
     : tree_(tree), folder_(tree.Size()), ticked_(tree.Size(), false)
 {
@@ -650,8 +756,9 @@ DeleteOutcome DeleteFolderAt(const std::string& path, PathTree::Node node, const
 
     OwnedHandle holder(fs);
     std::string name;
+    std::vector<FolderIdentity> way;
     int error = 0;
-    switch (OpenHolder(fs, folder, style, holder, name, error)) {
+    switch (OpenHolder(fs, folder, style, holder, name, error, way)) {
     case Reach::Reached:
         break;
     case Reach::Gone:
@@ -688,6 +795,13 @@ DeleteOutcome DeleteFolderAt(const std::string& path, PathTree::Node node, const
     }
     if (context.beforeRemoval)
         context.beforeRemoval(folder);
+    // What goes must still lie where its path says, below the root it was found in.
+    const auto holderMoved = [&] {
+        const int moved = HolderInPlace(fs, holder.get(), way);
+        if (moved == kMoved || moved == ENOENT)
+            return Stay(MovedText(path));
+        return moved != 0 ? Stay(NotRemovedText(path, fs.DescribeError(moved))) : DeleteOutcome{};
+    };
 
     if (context.mode == DeleteMode::Directly) {
         // Through the folder reached above, checked to be the one judged.
@@ -699,11 +813,15 @@ DeleteOutcome DeleteFolderAt(const std::string& path, PathTree::Node node, const
         if (fs.Identify(self.get(), now) == 0 && !now.SameFolder(identity))
             return Stay(NoLongerEmptyText(path));
         rules.remove = true;
+        rules.way = &way;
+        rules.betweenFolders = &context.betweenFolders;
         {
             TreeWalk removal(fs, style, rules);
             if (std::string why = removal.Run(folder, self.release(), identity, node); !why.empty())
                 return Stay(std::move(why));
         }
+        if (DeleteOutcome moved = holderMoved(); !moved.reason.empty())
+            return moved;
         error = fs.RemoveEmptySubfolder(holder.get(), name);
         if (error == 0)
             return DeleteOutcome{DeleteOutcome::Kind::Removed, {}};
@@ -716,6 +834,8 @@ DeleteOutcome DeleteFolderAt(const std::string& path, PathTree::Node node, const
 
     if (!context.trash)
         return Stay(TrashRefusedText(path, "no trash is available"));
+    if (DeleteOutcome moved = holderMoved(); !moved.reason.empty())
+        return moved;
     const TrashService::Result moved = context.trash->MoveToTrashAt(holder.get(), name, folder);
     if (!moved.moved)
         return Stay(TrashRefusedText(path, moved.reason.empty() ? "the trash refused it" : moved.reason));

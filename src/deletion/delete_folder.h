@@ -48,6 +48,7 @@ std::string LeftInTrashText(std::string_view path, std::string_view where, std::
 std::string ReplacedPutBackText(std::string_view path);
 std::string ReplacedLeftInTrashText(std::string_view path, std::string_view where, std::string_view reason);
 std::string NotRemovedText(std::string_view path, std::string_view reason);
+std::string MovedText(std::string_view path);
 
 enum class DeleteMode { ToTrash, Directly };
 
@@ -98,6 +99,9 @@ struct DeleteContext {
     const TickedFolders* ticked = nullptr;
     // Called after the last check, right before the folder goes (tests act here).
     std::function<void(const std::string& folder)> beforeRemoval;
+    // Called while a folder is removed for good, each time the removal goes on
+    // into the next folder inside it (tests act here).
+    std::function<void(const std::string& folder)> betweenFolders;
 };
 
 struct DeleteOutcome {
@@ -120,7 +124,10 @@ struct DeleteOutcome {
 // zero-byte rule, regular files of 0 bytes, and no mount point. For good, a
 // zero-byte file goes only while no other program holds it open. In the
 // trash, the moved folder is judged once more and put back when it gained a
-// file on its way.
+// file on its way. Nothing goes once the folder no longer lies where its path
+// says: while removing for good, the way up from the folder at hand to the
+// root is looked at again every few hundred folders (and at least as often as
+// the tree is deep), and right before the folder itself goes.
 DeleteOutcome DeleteFolder(const std::string& path, const DeleteContext& context);
 
 // One press of the delete button: deletes ticked folders in list order and

@@ -608,6 +608,40 @@ TEST_F(DeleteDirectly, FileAnotherProgramHoldsOpenIsNeverRemoved)
     EXPECT_TRUE(Delete(tree.Path("data/held")) || ReadFile(file) == "data");
 }
 
+// A tree moved out of its root while it is removed is left where it now
+// lies, and so is a folder whose parent was moved away before its move to
+// the trash.
+TEST_F(DeleteDirectly, TreeMovedOutOfItsRootMeanwhileIsLeftWhereItLies)
+{
+    const std::string top = tree.Folder("root/top");
+    MakeChain(top, 600);
+    std::string path = top;
+    for (int i = 0; i < 600; ++i)
+        TickPath(path += "/d");
+    TempTree elsewhere;
+    int entered = 0;
+    context.betweenFolders = [&](const std::string&) {
+        if (++entered == 10)
+            std::filesystem::rename(top + "/d/d/d", elsewhere.Path("moved"));
+    };
+    EXPECT_FALSE(Delete(top));
+    EXPECT_EQ(error, MovedText(top));
+    std::string deepest = elsewhere.Path("moved");
+    for (int i = 3; i < 600; ++i)
+        deepest += "/d";
+    EXPECT_TRUE(Exists(deepest));
+
+    context.mode = DeleteMode::ToTrash;
+    tree.Folder("root/a/b");
+    context.beforeRemoval = [&](const std::string&) {
+        std::filesystem::rename(tree.Path("root/a"), elsewhere.Path("a"));
+    };
+    EXPECT_FALSE(Delete(tree.Path("root/a/b")));
+    EXPECT_EQ(error, MovedText(tree.Path("root/a/b")));
+    EXPECT_TRUE(Exists(elsewhere.Path("a/b")));
+    EXPECT_TRUE(trash.requested.empty());
+}
+
 TEST_F(DeleteDirectly, VeryDeepChainIsRemovedWithASmallStackAndFewDescriptors)
 {
     const std::string top = tree.Path("deep");
