@@ -434,6 +434,8 @@ private:
                 return NoLongerEmptyText(base_);
             case FileRemoval::Outcome::HeldOpen:
                 return HeldOpenText(base_, filePath);
+            case FileRemoval::Outcome::OpenedMeanwhile:
+                return OpenedText(base_, filePath);
             case FileRemoval::Outcome::Unproven:
                 return UnprovenText(base_, filePath, fs_.DescribeError(removal.error));
             case FileRemoval::Outcome::Failed:
@@ -586,6 +588,11 @@ std::string NoLongerEmptyText(std::string_view path)
 std::string HeldOpenText(std::string_view path, std::string_view file)
 {
     return Quoted(path) + " holds " + Quoted(file) + ", which another program has open";
+}
+
+std::string OpenedText(std::string_view path, std::string_view file)
+{
+    return Quoted(path) + " holds " + Quoted(file) + ": another program opened it";
 }
 
 std::string UnprovenText(std::string_view path, std::string_view file, std::string_view reason)

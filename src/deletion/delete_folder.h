@@ -41,6 +41,7 @@ std::string HoldsMountText(std::string_view path, std::string_view mount);
 std::string HoldsKeptText(std::string_view path, std::string_view kept);
 std::string NoLongerEmptyText(std::string_view path);
 std::string HeldOpenText(std::string_view path, std::string_view file);
+std::string OpenedText(std::string_view path, std::string_view file);
 std::string UnprovenText(std::string_view path, std::string_view file, std::string_view reason);
 std::string TrashRefusedText(std::string_view path, std::string_view reason);
 std::string PutBackText(std::string_view path);

@@ -608,6 +608,50 @@ TEST_F(DeleteDirectly, FileAnotherProgramHoldsOpenIsNeverRemoved)
     EXPECT_TRUE(Delete(tree.Path("data/held")) || ReadFile(file) == "data");
 }
 
+// Another program opens a zero-byte file while the removal holds its lease:
+// it gets the file at once, under its own name, and the folder stays.
+int openerGo = -1;
+void LetAnotherProgramOpen(LeaseStep step, int file)
+{
+    if (step != LeaseStep::Leased)
+        return;
+    (void)!::write(openerGo, "g", 1);
+    // Until its open waits on the lease (a watchdog of ten seconds).
+    for (int i = 0; i < 10000 && ::fcntl(file, F_GETLEASE) == F_WRLCK; ++i)
+        ::usleep(1000);
+}
+
+TEST_F(DeleteDirectly, FileOpenedWhileItsLeaseIsHeldIsGivenBackAndStays)
+{
+    const std::string file = tree.EmptyFile("data/opened/log");
+    int go[2];
+    int opened[2];
+    ASSERT_EQ(::pipe(go), 0);
+    ASSERT_EQ(::pipe(opened), 0);
+    const pid_t opener = ::fork();
+    ASSERT_GE(opener, 0);
+    if (opener == 0) {
+        char c = 0;
+        (void)!::read(go[0], &c, 1);
+        c = ::open(file.c_str(), O_RDONLY) >= 0 ? 'y' : 'n';
+        (void)!::write(opened[1], &c, 1);
+        ::_exit(0);
+    }
+    openerGo = go[1];
+    SetLeaseStepSeam(LetAnotherProgramOpen);
+    const bool deleted = Delete(tree.Path("data/opened"));
+    SetLeaseStepSeam(nullptr);
+    char c = 0;
+    EXPECT_EQ(::read(opened[0], &c, 1), 1);
+    ::waitpid(opener, nullptr, 0);
+    EXPECT_FALSE(deleted);
+    EXPECT_EQ(error, OpenedText(tree.Path("data/opened"), file));
+    EXPECT_EQ(c, 'y');
+    EXPECT_TRUE(Exists(file));
+    for (int fd : {go[0], go[1], opened[0], opened[1]})
+        ::close(fd);
+}
+
 // A tree moved out of its root while it is removed is left where it now
 // lies, and so is a folder whose parent was moved away before its move to
 // the trash.
