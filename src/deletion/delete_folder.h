@@ -143,6 +143,9 @@ public:
     // True when the folder is gone after this call; otherwise why is kept.
     bool Delete(PathTree::Node node);
     bool Delete(const std::string& path);
+    // Whether the folder of an entry went with a folder above it (or itself)
+    // in this run, told without a look at the disk.
+    bool WentAlready(PathTree::Node node) { return InsideGone(context_.ticked->FolderOf(node)); }
     // For a folder whose deletion failed in a way Delete could not say.
     void AddStayed(std::string reason) { stayed_.push_back(std::move(reason)); }
 

@@ -2,6 +2,7 @@
 // big trees.
 
 #include "platform/filesystem.h"
+#include "platform/stop_signals.h"
 #include "platform/trash.h"
 #include "scan/cli/scanner_cli.h"
 
@@ -24,6 +25,9 @@
 int main(int argc, char** argv)
 {
     hm::cli::ScannerIo io;
+    // Ctrl-C and the like end the run between folders, never inside a step.
+    hm::StopSignals stopSignals;
+    io.stop = &hm::StopSignals::Requested();
 #ifdef _WIN32
     (void)argc;
     (void)argv;
@@ -44,12 +48,15 @@ int main(int argc, char** argv)
     auto store = [] { return std::unique_ptr<hm::SettingsStore>(new hm::RegistrySettingsStore()); };
     const int status = hm::cli::RunScanner(args, hm::NativeFileSystem(), store, io, hm::UserTrash);
     console.Finish();
+    stopSignals.EndAsTheSignalWould();
     return status;
 #else
     std::vector<std::string> args(argv + 1, argv + argc);
     io.showProgress = ::isatty(STDERR_FILENO) == 1;
     // QSettings needs no application object for a file of our own naming.
     auto store = [] { return std::unique_ptr<hm::SettingsStore>(new hm::QtSettingsStore()); };
-    return hm::cli::RunScanner(args, hm::NativeFileSystem(), store, io, hm::UserTrash);
+    const int status = hm::cli::RunScanner(args, hm::NativeFileSystem(), store, io, hm::UserTrash);
+    stopSignals.EndAsTheSignalWould();
+    return status;
 #endif
 }

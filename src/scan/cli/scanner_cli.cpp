@@ -198,9 +198,10 @@ private:
 };
 
 // Removes what the scan found, in result order, through the same removal as
-// the window: every folder found counts as ticked. Returns how many stayed.
+// the window: every folder found counts as ticked. A stop ends it after the
+// folder at hand; each folder left is named. Returns how many stayed.
 std::size_t RemoveFound(PrintingListener& printer, FileSystem& fileSystem, const ScannerCommand& command,
-                        bool zeroByteFiles, TrashService* trash)
+                        bool zeroByteFiles, TrashService* trash, const std::atomic<bool>& stop)
 {
     const PathTree& found = printer.Found();
     TickedFolders ticked(found);
@@ -215,7 +216,13 @@ std::size_t RemoveFound(PrintingListener& printer, FileSystem& fileSystem, const
     DeletionRun run(std::move(context));
     PathSpeller went(found);
     std::size_t stayed = 0;
+    PathSpeller left(found);
     for (PathTree::Node node : printer.Rows()) {
+        if (stop.load() && !run.WentAlready(node)) {
+            ++stayed;
+            printer.Complain(NotRemovedText(left.Spell(node), "the run was stopped"));
+            continue;
+        }
         const DeleteOutcome outcome = run.Remove(node);
         if (outcome.Gone()) {
             printer.Print([&](std::string& buffer) { buffer += went.Spell(node); });
@@ -457,6 +464,9 @@ result order, and standard error names each folder that stayed, with why.
 What the rules keep out of the list (hidden, ignored, system folders) is
 kept, and so is every folder that holds one.
 
+Ctrl-C, SIGTERM and SIGHUP stop the run: a removal ends after the folder at
+hand, and each folder left is named on standard error.
+
 Exit status: 0 every folder was read (and, removing, every folder found went);
 1 some folders could not be read (each is named on standard error) or some
 stayed; 2 bad usage, or a root that is not a readable folder.
@@ -523,7 +533,8 @@ int RunScanner(const std::vector<std::string>& args, FileSystem& fileSystem,
     ScanOptionsSource options(ResolveOptions(command, checkedStore, ignoreNames ? &*ignoreNames : nullptr));
     ScanEngine engine(fileSystem, options);
     ScanProgress progress;
-    std::atomic<bool> stop{false};
+    const std::atomic<bool> neverStop{false};
+    const std::atomic<bool>& stop = io.stop ? *io.stop : neverStop;
     std::mutex errLock;
     std::atomic<bool> lineShown{false};
 
@@ -536,18 +547,25 @@ int RunScanner(const std::vector<std::string>& args, FileSystem& fileSystem,
         engine.ScanRoots(command.roots, printer, stop, &progress);
     }
     std::size_t stayed = 0;
-    if (command.removal != ScannerCommand::Removal::None) {
+    // What a stopped scan found is not all there is: nothing of it goes.
+    const bool scanStopped = stop.load();
+    if (scanStopped)
+        printer.Complain(command.removal != ScannerCommand::Removal::None
+                             ? "stopped before anything was removed"
+                             : "stopped; the folders listed are those found so far");
+    if (command.removal != ScannerCommand::Removal::None && !scanStopped) {
         std::unique_ptr<TrashService> trash;
         if (command.removal == ScannerCommand::Removal::Trash && trashFactory)
             trash = trashFactory();
-        stayed = RemoveFound(printer, fileSystem, command, options.Current().zeroByteFilesCountAsEmpty, trash.get());
+        stayed = RemoveFound(printer, fileSystem, command, options.Current().zeroByteFilesCountAsEmpty, trash.get(),
+                             stop);
     }
     printer.Finish();
     if (std::fflush(io.out) != 0 || printer.WriteFailed()) {
         WriteAll(io.err, Prefixed(std::string("cannot write the results: ") + std::strerror(errno) + "\n"));
         return kExitSomeFailed;
     }
-    return printer.Failures() == 0 && stayed == 0 ? kExitOk : kExitSomeFailed;
+    return printer.Failures() == 0 && stayed == 0 && !scanStopped ? kExitOk : kExitSomeFailed;
 }
 
 } // namespace hm::cli

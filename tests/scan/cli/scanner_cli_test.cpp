@@ -6,6 +6,7 @@
 #endif
 #include "platform/regular_file.h"
 #include "platform/filesystem.h"
+#include "platform/stop_signals.h"
 #include "settings/memory_settings_store.h"
 #include "standard_tree.h"
 
@@ -19,6 +20,7 @@
 #include <thread>
 #ifndef _WIN32
 #include <fcntl.h>
+#include <csignal>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -517,6 +519,40 @@ TEST(RunScanner, DeepChainIsRemovedWithinBoundedMemory)
     EXPECT_FALSE(testing::Exists(tree.Path("deep")));
 }
 
+// A stop request between a zero-byte file's move aside and its removal ends
+// the run after that folder: no file is left under another name, what went
+// is printed and what stayed is named.
+void StopHere(LeaseStep step, int)
+{
+    if (step == LeaseStep::MovedAside)
+        ::kill(::getpid(), SIGTERM);
+}
+
+TEST(RunScanner, StopRequestEndsTheRemovalAfterTheFolderAtHand)
+{
+    TempTree tree;
+    tree.EmptyFile("a/zero");
+    tree.EmptyFile("b/zero");
+    const auto stopped = [&] {
+        StopSignals signals;
+        SetLeaseStepSeam(StopHere);
+        MemoryStream out;
+        MemoryStream err;
+        ScannerIo io;
+        io.out = out.File();
+        io.err = err.File();
+        io.stop = &StopSignals::Requested();
+        return RunScanner({"--defaults", "--delete", tree.Root()}, NativeFileSystem(), {}, io) == kExitSomeFailed &&
+               out.Text() == tree.Path("a") + "\n" &&
+               err.Text() == Quote(tree.Path("b")).insert(0, "hollowmere-scan: ") +
+                                 " could not be removed: the run was stopped\n";
+    };
+    EXPECT_EQ(RunWithin(std::chrono::minutes(1), stopped), ChildEnd::Passed);
+    EXPECT_FALSE(testing::Exists(tree.Path("a")));
+    EXPECT_TRUE(testing::Exists(tree.Path("b/zero")));
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(tree.Root()))
+        EXPECT_NE(entry.path().filename().string().rfind(".hollowmere-", 0), 0u) << entry.path();
+}
 #endif
 
 } // namespace
