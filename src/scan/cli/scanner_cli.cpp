@@ -122,6 +122,13 @@ public:
         std::fflush(io_.err);
     }
 
+    // A run stopped from outside: said, and counted as a failure.
+    void Stopped(std::string_view what)
+    {
+        ++failures_;
+        Complain(std::string(what));
+    }
+
     void ScanFailed(const ScanFailure& failure) override
     {
         ++failures_;
@@ -550,9 +557,9 @@ int RunScanner(const std::vector<std::string>& args, FileSystem& fileSystem,
     // What a stopped scan found is not all there is: nothing of it goes.
     const bool scanStopped = stop.load();
     if (scanStopped)
-        printer.Complain(command.removal != ScannerCommand::Removal::None
-                             ? "stopped before anything was removed"
-                             : "stopped; the folders listed are those found so far");
+        printer.Stopped(command.removal != ScannerCommand::Removal::None
+                            ? "stopped before anything was removed"
+                            : "stopped; the folders listed are those found so far");
     if (command.removal != ScannerCommand::Removal::None && !scanStopped) {
         std::unique_ptr<TrashService> trash;
         if (command.removal == ScannerCommand::Removal::Trash && trashFactory)
@@ -565,7 +572,7 @@ int RunScanner(const std::vector<std::string>& args, FileSystem& fileSystem,
         WriteAll(io.err, Prefixed(std::string("cannot write the results: ") + std::strerror(errno) + "\n"));
         return kExitSomeFailed;
     }
-    return printer.Failures() == 0 && stayed == 0 && !scanStopped ? kExitOk : kExitSomeFailed;
+    return printer.Failures() == 0 && stayed == 0 ? kExitOk : kExitSomeFailed;
 }
 
 } // namespace hm::cli

@@ -74,10 +74,10 @@ std::string VersionText();
 struct ScannerIo {
     std::FILE* out = stdout;
     std::FILE* err = stderr;
-    bool showProgress = false; // a live line on err, for a terminal
     // Set by a request to stop from outside (StopSignals): the scan ends,
     // and a removal ends after the folder at hand; the status is then 1.
     const std::atomic<bool>* stop = nullptr;
+    bool showProgress = false; // a live line on err, for a terminal
 };
 
 // Runs the whole command and returns the exit status. trashFactory is called
