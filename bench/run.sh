@@ -241,4 +241,12 @@ if [ $quick -eq 1 ]; then
 else
     "$here/removal.sh" "$build" || echo "  removal.sh failed with status $?"
 fi
+# Deep chains: removal's time and memory against the scan alone and find -delete.
+echo
+echo "# Deep-chain figures: deep_chain.sh"
+if [ $quick -eq 1 ]; then
+    "$here/deep_chain.sh" "$build" 30000 || echo "  deep_chain.sh failed with status $?"
+else
+    "$here/deep_chain.sh" "$build" || echo "  deep_chain.sh failed with status $?"
+fi
 exit $verdict

@@ -22,6 +22,7 @@
 #include <thread>
 #include <utility>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace hm {
@@ -41,24 +42,25 @@ QString ProgressText(DeleteMode mode, std::size_t done, std::size_t total)
     return QStringLiteral("Moving ") + count + QStringLiteral(" folders to the trash");
 }
 
-// Deletes paths in order on a worker thread while the window's events go on
-// and a progress dialog counts. Cancel, or the window closing, stops before
-// the next folder; what did not go stays listed.
-void RunOffTheWindowThread(DeletionRun& run, const std::vector<std::string>& paths, std::vector<char>& went,
+// Deletes the entries' folders (given as their nodes) in order on a worker
+// thread while the window's events go on and a progress dialog counts.
+// Cancel, or the window closing, stops before the next folder; what did not
+// go stays listed.
+void RunOffTheWindowThread(DeletionRun& run, const std::vector<PathTree::Node>& entries, std::vector<char>& went,
                            std::vector<std::pair<std::size_t, std::string>>& failures, DeleteMode mode,
                            QWidget* parent, const std::atomic<bool>* stop)
 {
-    if (paths.empty())
+    if (entries.empty())
         return;
     std::atomic<std::size_t> done{0};
     std::atomic<bool> cancelled{false};
     QEventLoop loop;
     std::thread worker([&] {
-        for (std::size_t k = 0; k < paths.size(); ++k) {
+        for (std::size_t k = 0; k < entries.size(); ++k) {
             if (cancelled.load() || (stop && stop->load()))
                 break;
             try {
-                went[k] = run.Delete(paths[k]) ? 1 : 0;
+                went[k] = run.Delete(entries[k]) ? 1 : 0;
             } catch (const std::exception& e) {
                 failures.emplace_back(k, e.what());
             } catch (...) {
@@ -69,8 +71,8 @@ void RunOffTheWindowThread(DeletionRun& run, const std::vector<std::string>& pat
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
 
-    QProgressDialog progress(ProgressText(mode, 0, paths.size()), QStringLiteral("Cancel"), 0,
-                             static_cast<int>(std::min<std::size_t>(paths.size(), INT_MAX)), parent);
+    QProgressDialog progress(ProgressText(mode, 0, entries.size()), QStringLiteral("Cancel"), 0,
+                             static_cast<int>(std::min<std::size_t>(entries.size(), INT_MAX)), parent);
     progress.setWindowTitle(QString::fromLatin1(kApplicationTitle));
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(400);
@@ -81,7 +83,7 @@ void RunOffTheWindowThread(DeletionRun& run, const std::vector<std::string>& pat
     tick.setInterval(50);
     QObject::connect(&tick, &QTimer::timeout, [&] {
         const std::size_t now = done.load();
-        progress.setLabelText(ProgressText(mode, now, paths.size()));
+        progress.setLabelText(ProgressText(mode, now, entries.size()));
         progress.setValue(static_cast<int>(std::min<std::size_t>(now, INT_MAX)));
     });
     tick.start();
@@ -121,19 +123,17 @@ void PushButton5_Click(ListModel& results, Services& services, QWidget* parent, 
         if (!go)
             return;
     }
-    // Only ticked entries may go with a folder above them.
-    std::vector<std::string> ticked;
-    h.Step(107, [&] {
-        const PathStyle style = NativeFileSystem().Style();
-        for (std::size_t i = 1; i <= n; ++i) {
-            if (results.Checked(i))
-                ticked.push_back(WithoutTrailingSeparator(results.TextView(i), style));
-        }
-    });
-    context.isTicked = TickedPaths(std::move(ticked));
+    // Only ticked entries may go with a folder above them. The entries are
+    // taken as their places in the list's tree of names: however deep, a
+    // path is spelled out only for the folder at hand.
+    std::optional<TickedFolders> ticked;
+    h.Step(107, [&] { ticked.emplace(results.Tree()); });
+    if (!ticked)
+        return;
+    context.ticked = &*ticked;
     // The ticked entries as they stand now; the list is held while they go.
     std::vector<std::size_t> entries; // 1-based
-    std::vector<std::string> paths;
+    std::vector<PathTree::Node> nodes;
     for (std::size_t i = 1; i <= n; ++i) {
         bool checked = false;
         // An entry whose state can't be read is left alone.
@@ -141,27 +141,28 @@ void PushButton5_Click(ListModel& results, Services& services, QWidget* parent, 
         if (!checked)
             continue;
         h.Step(110, [&] {
-            paths.push_back(results.Text(i));
+            nodes.push_back(results.NodeAt(i - 1));
+            ticked->Tick(nodes.back());
             entries.push_back(i);
         });
     }
 
     DeletionRun run(context);
-    std::vector<char> went(paths.size(), 0);
+    std::vector<char> went(nodes.size(), 0);
     std::vector<std::pair<std::size_t, std::string>> failures; // entry, what went wrong
     if (hooks.holdCommands)
         hooks.holdCommands(true);
     h.Step(112, [&] {
-        RunOffTheWindowThread(run, paths, went, failures, context.mode, parent, hooks.stop);
+        RunOffTheWindowThread(run, nodes, went, failures, context.mode, parent, hooks.stop);
     });
     if (hooks.holdCommands)
         hooks.holdCommands(false);
     for (const auto& [k, what] : failures) {
         // Reported as the failed step it was; the folder is named among those that stayed.
         h.Step(110, [&] { throw std::runtime_error(what); });
-        run.AddStayed(NotRemovedText(paths[k], what));
+        run.AddStayed(NotRemovedText(results.Tree().Path(nodes[k]), what));
     }
-    for (std::size_t k = 0; k < paths.size(); ++k) {
+    for (std::size_t k = 0; k < nodes.size(); ++k) {
         if (went[k])
             gone.push_back(entries[k] - 1);
     }

@@ -3,10 +3,11 @@
 #include "platform/filesystem.h"
 #include "platform/trash.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <memory>
-#include <unordered_set>
 #include <utility>
 
 namespace hm {
@@ -107,35 +108,51 @@ bool SplitRoot(const std::string& path, PathStyle style, std::string& root, std:
 
 enum class Reach { Reached, Gone, BehindLink, Failed };
 
+// Which folder handle is, when the file system can tell; false otherwise.
+bool Note(FileSystem& fs, Handle handle, std::vector<FolderIdentity>& way)
+{
+    FolderIdentity identity;
+    if (fs.Identify(handle, identity) != 0)
+        return false;
+    way.push_back(identity);
+    return true;
+}
+
 // Opens the folder that holds folder, one name at a time from its root,
-// never following a link, and gives the folder's own name.
+// never following a link, and gives the folder's own name. way gets which
+// folder each step passed, from the root down to the holder, or nothing
+// where the file system can't tell.
 Reach OpenHolder(FileSystem& fs, const std::string& folder, PathStyle style, OwnedHandle& holder,
-                 std::string& name, int& error)
+                 std::string& name, int& error, std::vector<FolderIdentity>& way)
 {
     std::string root;
     std::size_t at = 0;
+    way.clear();
     if (!SplitRoot(folder, style, root, at)) {
         error = EINVAL;
         return Reach::Failed;
     }
-    std::vector<std::string> names;
-    while (at < folder.size()) {
-        std::size_t end = at;
-        while (end < folder.size() && !IsSeparator(folder[end], style))
-            ++end;
-        names.emplace_back(folder, at, end - at);
-        at = end + 1;
-    }
-    if (names.empty()) {
+    std::size_t last = folder.size();
+    while (last > at && !IsSeparator(folder[last - 1], style))
+        --last;
+    name.assign(folder, last);
+    if (name.empty()) {
         error = EINVAL;
         return Reach::Failed;
     }
-    name = names.back();
-    names.pop_back();
 
     if ((error = fs.OpenFolder(root, /*followLink=*/false, holder.out())) != 0)
         return error == ENOENT ? Reach::Gone : Reach::Failed;
-    for (const std::string& step : names) {
+    bool identified = Note(fs, holder.get(), way);
+    // Name by name, as far as the path goes: a folder gone high up ends the
+    // way at once, however long the rest.
+    std::string step;
+    while (at < last) {
+        std::size_t end = at;
+        while (end < last && !IsSeparator(folder[end], style))
+            ++end;
+        step.assign(folder, at, end - at);
+        at = end + 1;
         Handle next = FileSystem::kNoHandle;
         error = fs.OpenSubfolder(holder.get(), step, next);
         if (error == ENOTDIR) {
@@ -151,8 +168,55 @@ Reach OpenHolder(FileSystem& fs, const std::string& folder, PathStyle style, Own
         if (error != 0)
             return Reach::Failed;
         holder.Reset(next);
+        identified = identified && Note(fs, holder.get(), way);
     }
+    if (!identified)
+        way.clear();
     return Reach::Reached;
+}
+
+// What WayUp says when something on the way was moved (errno values are
+// positive).
+constexpr int kMoved = -1;
+
+// Whether the folder open as start still lies where it was reached from the
+// root: going up from it, folder by folder, each one met is the one expected,
+// nearest first (up(0) is start's parent). 0 when it is; kMoved when
+// something on the way was moved; otherwise why it could not be told.
+class WayUp {
+public:
+    explicit WayUp(FileSystem& fs) : fs_(fs) {}
+
+    int Check(Handle start, std::size_t count, const std::function<const FolderIdentity&(std::size_t)>& up)
+    {
+        OwnedHandle at(fs_);
+        Handle from = start;
+        for (std::size_t i = 0; i < count; ++i) {
+            Handle parent = FileSystem::kNoHandle;
+            if (const int error = fs_.OpenParent(from, parent))
+                return error;
+            at.Reset(parent);
+            from = parent;
+            FolderIdentity identity;
+            if (const int error = fs_.Identify(parent, identity))
+                return error;
+            if (!identity.SameFolder(up(i)))
+                return kMoved;
+        }
+        return 0;
+    }
+
+private:
+    FileSystem& fs_;
+};
+
+// Whether the holder reached with way (root first) still lies there.
+int HolderInPlace(FileSystem& fs, Handle holder, const std::vector<FolderIdentity>& way)
+{
+    if (way.size() < 2)
+        return 0; // the root itself, or a file system that can't tell
+    return WayUp(fs).Check(holder, way.size() - 1,
+                           [&](std::size_t i) -> const FolderIdentity& { return way[way.size() - 2 - i]; });
 }
 
 // Judges a folder's tree once more, and with remove also empties it,
@@ -165,8 +229,13 @@ class TreeWalk {
 public:
     struct Rules {
         bool zeroByteFiles = true;
-        const std::function<bool(std::string_view)>* isTicked = nullptr; // null: any folder may go
+        bool everyFolder = false;               // any folder may go (a copy in the trash)
+        const TickedFolders* ticked = nullptr;  // otherwise only these; none without it
         bool remove = false;
+        // While removing: the folders from the root down to the one holding
+        // the top, to look at again on the way (empty: not looked at).
+        const std::vector<FolderIdentity>* way = nullptr;
+        const std::function<void(const std::string&)>* betweenFolders = nullptr;
     };
 
     TreeWalk(FileSystem& fs, PathStyle style, const Rules& rules) : fs_(fs), separator_(Separator(style)), rules_(rules)
@@ -178,14 +247,17 @@ public:
             Close(frame.handle);
     }
 
-    // Walks the folder at path whose open handle is top (taken over). Empty
-    // when the tree qualifies (and, with remove, is now empty); otherwise why not.
-    std::string Run(const std::string& path, Handle top, const FolderIdentity& topIdentity)
+    // Walks the folder at path whose open handle is top (taken over); node is
+    // its place among the ticked folders. Empty when the tree qualifies (and,
+    // with remove, is now empty); otherwise why not.
+    std::string Run(const std::string& path, Handle top, const FolderIdentity& topIdentity,
+                    PathTree::Node node = PathTree::kNone)
     {
         base_ = path;
         top_ = topIdentity;
         path_ = path;
-        frames_.push_back(Frame{top, topIdentity, {}, 0, path_.size(), {}});
+        checking_ = rules_.remove && rules_.way && !rules_.way->empty();
+        frames_.push_back(Frame{top, topIdentity, {}, 0, path_.size(), {}, node});
         if (std::string why = Read(frames_.back()); !why.empty())
             return why;
         while (!frames_.empty()) {
@@ -202,6 +274,11 @@ public:
 
 private:
     static constexpr std::size_t kHandlesKept = 32;
+    // How many folders the removal may go on through before it looks again
+    // whether the folder at hand still lies below the root; in a tree deeper
+    // than twice that, half as many as it is deep, so that looking costs two
+    // steps a folder at most.
+    static constexpr std::size_t kLookAgainAfter = 256;
 
     struct Frame {
         Handle handle;
@@ -210,6 +287,7 @@ private:
         std::size_t next;
         std::size_t pathLength;
         std::string name; // in its parent
+        PathTree::Node node; // among the ticked folders, kNone outside them
     };
 
     void Close(Handle& handle)
@@ -219,6 +297,28 @@ private:
         handle = FileSystem::kNoHandle;
     }
 
+    // The way up from the newest frame still leads through every frame and
+    // then the way from the root, when it is time to look again.
+    std::string LookAgainWhenDue()
+    {
+        if (!checking_)
+            return {};
+        const std::size_t depth = frames_.size() + rules_.way->size();
+        if (++steps_ < kLookAgainAfter || 2 * steps_ < depth)
+            return {};
+        steps_ = 0;
+        const std::vector<FolderIdentity>& way = *rules_.way;
+        const std::size_t inside = frames_.size() - 1;
+        const int error = WayUp(fs_).Check(frames_.back().handle, inside + way.size(),
+                                           [&](std::size_t i) -> const FolderIdentity& {
+                                               return i < inside ? frames_[inside - 1 - i].identity
+                                                                 : way[way.size() - 1 - (i - inside)];
+                                           });
+        if (error == kMoved || error == ENOENT)
+            return MovedText(base_);
+        return error != 0 ? NotRemovedText(base_, fs_.DescribeError(error)) : std::string();
+    }
+
     std::string Enter()
     {
         Frame& frame = frames_.back();
@@ -226,13 +326,21 @@ private:
         path_.resize(frame.pathLength);
         path_ += separator_;
         path_ += name;
-        if (rules_.isTicked && !(*rules_.isTicked && (*rules_.isTicked)(path_))) {
-            // A check goes on inside, so that a file anywhere is named first.
-            if (rules_.remove)
-                return HoldsKeptText(base_, path_);
-            if (kept_.empty())
-                kept_ = path_;
+        PathTree::Node node = PathTree::kNone;
+        if (!rules_.everyFolder) {
+            const TickedFolders* ticked = rules_.ticked;
+            if (ticked && frame.node != PathTree::kNone)
+                node = ticked->Child(frame.node, name);
+            if (!ticked || !ticked->Ticked(node)) {
+                // A check goes on inside, so that a file anywhere is named first.
+                if (rules_.remove)
+                    return HoldsKeptText(base_, path_);
+                if (kept_.empty())
+                    kept_ = path_;
+            }
         }
+        if (rules_.remove && rules_.betweenFolders && *rules_.betweenFolders)
+            (*rules_.betweenFolders)(path_);
 
         Handle child = FileSystem::kNoHandle;
         if (const int error = fs_.OpenSubfolder(frame.handle, name, child)) {
@@ -252,9 +360,12 @@ private:
             fs_.CloseFolder(child);
             return NotRemovedText(base_, fs_.DescribeError(error));
         }
-        frames_.push_back(Frame{child, identity, {}, 0, path_.size(), std::move(name)});
+        frames_.push_back(Frame{child, identity, {}, 0, path_.size(), std::move(name), node});
         if (frames_.size() > kHandlesKept)
             Close(frames_[frames_.size() - 1 - kHandlesKept].handle);
+        // Before anything in it goes.
+        if (std::string why = LookAgainWhenDue(); !why.empty())
+            return why;
         return Read(frames_.back());
     }
 
@@ -277,14 +388,15 @@ private:
                 if (up != FileSystem::kNoHandle)
                     fs_.CloseFolder(up);
                 Close(done.handle);
-                return error != 0 ? NotRemovedText(base_, fs_.DescribeError(error))
-                                  : NotRemovedText(base_, "it was moved while it was being removed");
+                return error != 0 ? NotRemovedText(base_, fs_.DescribeError(error)) : MovedText(base_);
             }
             parent.handle = up;
         }
         Close(done.handle);
         path_.resize(parent.pathLength);
         if (rules_.remove) {
+            if (std::string why = LookAgainWhenDue(); !why.empty())
+                return why;
             const int error = fs_.RemoveEmptySubfolder(parent.handle, done.name);
             if (error == ENOTEMPTY || error == EEXIST || IsLinkError(error))
                 return NoLongerEmptyText(base_);
@@ -322,6 +434,8 @@ private:
                 return NoLongerEmptyText(base_);
             case FileRemoval::Outcome::HeldOpen:
                 return HeldOpenText(base_, filePath);
+            case FileRemoval::Outcome::OpenedMeanwhile:
+                return OpenedText(base_, filePath);
             case FileRemoval::Outcome::Unproven:
                 return UnprovenText(base_, filePath, fs_.DescribeError(removal.error));
             case FileRemoval::Outcome::Failed:
@@ -383,6 +497,8 @@ private:
     std::string path_;
     std::string kept_; // the first folder met that may not go
     std::vector<Frame> frames_;
+    bool checking_ = false; // whether the way up is looked at again
+    std::size_t steps_ = 0; // folders gone through since it was
 };
 } // namespace
 
@@ -474,6 +590,11 @@ std::string HeldOpenText(std::string_view path, std::string_view file)
     return Quoted(path) + " holds " + Quoted(file) + ", which another program has open";
 }
 
+std::string OpenedText(std::string_view path, std::string_view file)
+{
+    return Quoted(path) + " holds " + Quoted(file) + ": another program opened it";
+}
+
 std::string UnprovenText(std::string_view path, std::string_view file, std::string_view reason)
 {
     return Quoted(path) + " holds " + Quoted(file) +
@@ -512,16 +633,69 @@ std::string NotRemovedText(std::string_view path, std::string_view reason)
     return Quoted(path) + " could not be removed: " + std::string(reason);
 }
 
-std::function<bool(std::string_view path)> TickedPaths(std::vector<std::string> paths)
+std::string MovedText(std::string_view path)
 {
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-    };
-    using Set = std::unordered_set<std::string, Hash, std::equal_to<>>;
-    auto ticked = std::make_shared<const Set>(std::make_move_iterator(paths.begin()),
-                                              std::make_move_iterator(paths.end()));
-    return [ticked](std::string_view path) { return ticked->find(path) != ticked->end(); };
+    return NotRemovedText(path, "it was moved while it was being removed");
+}
+
+TickedFolders::TickedFolders(const PathTree& tree)
+    : tree_(tree), folder_(tree.Size()), ticked_(tree.Size(), false)
+{
+    std::size_t slots = 64;
+    while (slots < tree.Size() * 2)
+        slots *= 2;
+    slots_.assign(slots, 0);
+    // A node's parent comes before it: its folder is known by then.
+    for (PathTree::Node node = 0; node < tree.Size(); ++node) {
+        const PathTree::Node parent = tree.Parent(node);
+        std::size_t slot = SlotOf(parent == PathTree::kNone ? PathTree::kNone : folder_[parent], tree.Piece(node));
+        if (slots_[slot] == 0)
+            slots_[slot] = node + 1;
+        folder_[node] = slots_[slot] - 1;
+    }
+}
+
+PathTree::Node TickedFolders::ParentOf(PathTree::Node folder) const
+{
+    const PathTree::Node parent = tree_.Parent(folder);
+    return parent == PathTree::kNone ? PathTree::kNone : folder_[parent];
+}
+
+std::size_t TickedFolders::SlotOf(PathTree::Node parent, std::string_view piece) const
+{
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t slot = (std::hash<std::string_view>{}(piece) ^ (std::size_t{parent} * 0x9E3779B97F4A7C15ull)) & mask;
+    for (;; slot = (slot + 1) & mask) {
+        const PathTree::Node held = slots_[slot];
+        if (held == 0 || (ParentOf(held - 1) == parent && tree_.Piece(held - 1) == piece))
+            return slot;
+    }
+}
+
+PathTree::Node TickedFolders::Lookup(PathTree::Node parent, std::string_view piece) const
+{
+    const PathTree::Node held = slots_[SlotOf(parent, piece)];
+    return held == 0 ? PathTree::kNone : held - 1;
+}
+
+PathTree::Node TickedFolders::Child(PathTree::Node folder, std::string_view name) const
+{
+    std::string piece(1, tree_.Separator());
+    piece += name;
+    return Lookup(folder, piece);
+}
+
+PathTree::Node TickedFolders::Find(std::string_view path) const
+{
+    PathTree::Node at = PathTree::kNone;
+    for (std::size_t begin = 0; begin < path.size() && (begin == 0 || at != PathTree::kNone);) {
+        std::size_t end = path.find(tree_.Separator(), begin + 1);
+        if (end == std::string_view::npos)
+            end = path.size();
+        at = Lookup(at, path.substr(begin, end - begin));
+        begin = end;
+    }
+    return at;
 }
 
 DeleteMode DeleteModeFromSetting(long long combo1)
@@ -564,15 +738,16 @@ DeleteOutcome CheckTrashed(FileSystem& fs, PathStyle style, const std::string& p
         return putBack(/*replaced=*/true);
     TreeWalk::Rules rules;
     rules.zeroByteFiles = zeroByteFiles;
+    rules.everyFolder = true;
     TreeWalk walk(fs, style, rules);
     if (walk.Run(moved.trashedPath, copy.release(), identity).empty())
         return DeleteOutcome{DeleteOutcome::Kind::Removed, {}};
     return putBack(/*replaced=*/false);
 }
 
-} // namespace
-
-DeleteOutcome DeleteFolder(const std::string& path, const DeleteContext& context)
+// DeleteFolder, with the folder's node among the ticked ones where the caller
+// knows it.
+DeleteOutcome DeleteFolderAt(const std::string& path, PathTree::Node node, const DeleteContext& context)
 {
     FileSystem& fs = context.fileSystem ? *context.fileSystem : NativeFileSystem();
     const PathStyle style = fs.Style();
@@ -583,11 +758,14 @@ DeleteOutcome DeleteFolder(const std::string& path, const DeleteContext& context
     const std::string folder = WithoutTrailingSeparator(path, style);
     if (IsRoot(folder, style))
         return Stay(NotRemovedText(path, "a root folder is never removed"));
+    if (node == PathTree::kNone && context.ticked)
+        node = context.ticked->Find(folder);
 
     OwnedHandle holder(fs);
     std::string name;
+    std::vector<FolderIdentity> way;
     int error = 0;
-    switch (OpenHolder(fs, folder, style, holder, name, error)) {
+    switch (OpenHolder(fs, folder, style, holder, name, error, way)) {
     case Reach::Reached:
         break;
     case Reach::Gone:
@@ -616,14 +794,21 @@ DeleteOutcome DeleteFolder(const std::string& path, const DeleteContext& context
 
     TreeWalk::Rules rules;
     rules.zeroByteFiles = context.zeroByteFilesCountAsEmpty;
-    rules.isTicked = &context.isTicked;
+    rules.ticked = context.ticked;
     {
         TreeWalk check(fs, style, rules);
-        if (std::string why = check.Run(folder, self.release(), identity); !why.empty())
+        if (std::string why = check.Run(folder, self.release(), identity, node); !why.empty())
             return Stay(std::move(why));
     }
     if (context.beforeRemoval)
         context.beforeRemoval(folder);
+    // What goes must still lie where its path says, below the root it was found in.
+    const auto holderMoved = [&] {
+        const int moved = HolderInPlace(fs, holder.get(), way);
+        if (moved == kMoved || moved == ENOENT)
+            return Stay(MovedText(path));
+        return moved != 0 ? Stay(NotRemovedText(path, fs.DescribeError(moved))) : DeleteOutcome{};
+    };
 
     if (context.mode == DeleteMode::Directly) {
         // Through the folder reached above, checked to be the one judged.
@@ -635,11 +820,15 @@ DeleteOutcome DeleteFolder(const std::string& path, const DeleteContext& context
         if (fs.Identify(self.get(), now) == 0 && !now.SameFolder(identity))
             return Stay(NoLongerEmptyText(path));
         rules.remove = true;
+        rules.way = &way;
+        rules.betweenFolders = &context.betweenFolders;
         {
             TreeWalk removal(fs, style, rules);
-            if (std::string why = removal.Run(folder, self.release(), identity); !why.empty())
+            if (std::string why = removal.Run(folder, self.release(), identity, node); !why.empty())
                 return Stay(std::move(why));
         }
+        if (DeleteOutcome moved = holderMoved(); !moved.reason.empty())
+            return moved;
         error = fs.RemoveEmptySubfolder(holder.get(), name);
         if (error == 0)
             return DeleteOutcome{DeleteOutcome::Kind::Removed, {}};
@@ -652,6 +841,8 @@ DeleteOutcome DeleteFolder(const std::string& path, const DeleteContext& context
 
     if (!context.trash)
         return Stay(TrashRefusedText(path, "no trash is available"));
+    if (DeleteOutcome moved = holderMoved(); !moved.reason.empty())
+        return moved;
     const TrashService::Result moved = context.trash->MoveToTrashAt(holder.get(), name, folder);
     if (!moved.moved)
         return Stay(TrashRefusedText(path, moved.reason.empty() ? "the trash refused it" : moved.reason));
@@ -661,6 +852,35 @@ DeleteOutcome DeleteFolder(const std::string& path, const DeleteContext& context
                         context.zeroByteFilesCountAsEmpty, identified ? &identity : nullptr);
 }
 
+} // namespace
+
+DeleteOutcome DeleteFolder(const std::string& path, const DeleteContext& context)
+{
+    return DeleteFolderAt(path, PathTree::kNone, context);
+}
+
+DeleteOutcome DeletionRun::Remove(PathTree::Node node)
+{
+    const PathTree::Node folder = context_.ticked->FolderOf(node);
+    if (InsideGone(folder))
+        return DeleteOutcome{DeleteOutcome::Kind::AlreadyGone, {}};
+    if (!speller_)
+        speller_.emplace(context_.ticked->Tree());
+    DeleteOutcome outcome = DeleteFolderAt(speller_->Spell(node), folder, context_);
+    if (outcome.Gone())
+        MarkGone(folder);
+    return outcome;
+}
+
+bool DeletionRun::Delete(PathTree::Node node)
+{
+    DeleteOutcome outcome = Remove(node);
+    if (outcome.Gone())
+        return true;
+    stayed_.push_back(std::move(outcome.reason));
+    return false;
+}
+
 bool DeletionRun::Delete(const std::string& path)
 {
     DeleteOutcome outcome = DeleteFolder(path, context_);
@@ -668,6 +888,30 @@ bool DeletionRun::Delete(const std::string& path)
         return true;
     stayed_.push_back(std::move(outcome.reason));
     return false;
+}
+
+// Whether a folder at or above node went already, looked up from node to the
+// first folder whose answer is known; the answers on the way are kept. A
+// "no" holds until the next removal.
+bool DeletionRun::InsideGone(PathTree::Node folder)
+{
+    const TickedFolders& folders = *context_.ticked;
+    if (seen_.size() < folders.Tree().Size())
+        seen_.resize(folders.Tree().Size(), 0);
+    PathTree::Node at = folder;
+    while (at != PathTree::kNone && seen_[at] != kGone && seen_[at] != removals_)
+        at = folders.ParentOf(at);
+    const std::uint32_t answer = at != PathTree::kNone && seen_[at] == kGone ? kGone : removals_;
+    for (PathTree::Node on = folder; on != at; on = folders.ParentOf(on))
+        seen_[on] = answer;
+    return answer == kGone;
+}
+
+void DeletionRun::MarkGone(PathTree::Node folder)
+{
+    seen_[folder] = kGone;
+    if (++removals_ == kGone)
+        removals_ = 1;
 }
 
 std::string StayedMessage(const std::vector<std::string>& reasons)

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "platform/filesystem.h"
+#include "platform/path_tree.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +41,7 @@ std::string HoldsMountText(std::string_view path, std::string_view mount);
 std::string HoldsKeptText(std::string_view path, std::string_view kept);
 std::string NoLongerEmptyText(std::string_view path);
 std::string HeldOpenText(std::string_view path, std::string_view file);
+std::string OpenedText(std::string_view path, std::string_view file);
 std::string UnprovenText(std::string_view path, std::string_view file, std::string_view reason);
 std::string TrashRefusedText(std::string_view path, std::string_view reason);
 std::string PutBackText(std::string_view path);
@@ -45,27 +49,60 @@ std::string LeftInTrashText(std::string_view path, std::string_view where, std::
 std::string ReplacedPutBackText(std::string_view path);
 std::string ReplacedLeftInTrashText(std::string_view path, std::string_view where, std::string_view reason);
 std::string NotRemovedText(std::string_view path, std::string_view reason);
+std::string MovedText(std::string_view path);
 
 enum class DeleteMode { ToTrash, Directly };
 
 // Combo1: 1 is "Delete directly", anything else the trash.
 DeleteMode DeleteModeFromSetting(long long combo1);
 
-// What DeleteFolder works with.
-// An isTicked for exactly these paths (as the results spell them, without a
-// trailing separator), looked up without a copy of the asked path.
-std::function<bool(std::string_view path)> TickedPaths(std::vector<std::string> paths);
+// The ticked entries of a result list, over the tree of names their paths
+// are held in (as the results spell them, without a trailing separator):
+// which folders met inside one being removed may go with it. A folder is
+// looked up by its name below its parent, never by its whole path; a path
+// that stands in the tree more than once is one folder here, named by the
+// first of its nodes.
+class TickedFolders {
+public:
+    explicit TickedFolders(const PathTree& tree);
 
+    // Ticks the folder a node of the tree stands for.
+    void Tick(PathTree::Node node) { ticked_[folder_[node]] = true; }
+    bool Ticked(PathTree::Node folder) const { return folder != PathTree::kNone && ticked_[folder]; }
+
+    // The folder a node of the tree stands for.
+    PathTree::Node FolderOf(PathTree::Node node) const { return folder_[node]; }
+    PathTree::Node ParentOf(PathTree::Node folder) const;
+    // The folder named name directly inside folder, or kNone.
+    PathTree::Node Child(PathTree::Node folder, std::string_view name) const;
+    // The folder of path, or kNone.
+    PathTree::Node Find(std::string_view path) const;
+    const PathTree& Tree() const { return tree_; }
+
+private:
+    PathTree::Node Lookup(PathTree::Node parent, std::string_view piece) const;
+    std::size_t SlotOf(PathTree::Node parent, std::string_view piece) const;
+
+    const PathTree& tree_;
+    std::vector<PathTree::Node> folder_; // per node
+    std::vector<PathTree::Node> slots_;  // open addressing: folder + 1, 0 where free
+    std::vector<bool> ticked_;           // per folder
+};
+
+// What DeleteFolder works with.
 struct DeleteContext {
     DeleteMode mode = DeleteMode::ToTrash;
     TrashService* trash = nullptr;         // used with ToTrash
     bool zeroByteFilesCountAsEmpty = true; // Check1 at the moment of deletion
     FileSystem* fileSystem = nullptr;      // the machine's own when null
-    // Whether a folder inside the one being removed may go with it: only the
+    // Which folders inside the one being removed may go with it: only the
     // ticked entries of the result list may. Without it, none may.
-    std::function<bool(std::string_view path)> isTicked;
+    const TickedFolders* ticked = nullptr;
     // Called after the last check, right before the folder goes (tests act here).
     std::function<void(const std::string& folder)> beforeRemoval;
+    // Called while a folder is removed for good, each time the removal goes on
+    // into the next folder inside it (tests act here).
+    std::function<void(const std::string& folder)> betweenFolders;
 };
 
 struct DeleteOutcome {
@@ -88,7 +125,10 @@ struct DeleteOutcome {
 // zero-byte rule, regular files of 0 bytes, and no mount point. For good, a
 // zero-byte file goes only while no other program holds it open. In the
 // trash, the moved folder is judged once more and put back when it gained a
-// file on its way.
+// file on its way. Nothing goes once the folder no longer lies where its path
+// says: while removing for good, the way up from the folder at hand to the
+// root is looked at again every few hundred folders (and at least as often as
+// the tree is deep), and right before the folder itself goes.
 DeleteOutcome DeleteFolder(const std::string& path, const DeleteContext& context);
 
 // One press of the delete button: deletes ticked folders in list order and
@@ -97,16 +137,32 @@ class DeletionRun {
 public:
     explicit DeletionRun(DeleteContext context) : context_(std::move(context)) {}
 
-    // True when the folder is gone after this call.
+    // The folder of one ticked entry, given as its node in the ticked tree. An
+    // entry inside a folder that already went is gone without a look at the disk.
+    DeleteOutcome Remove(PathTree::Node node);
+    // True when the folder is gone after this call; otherwise why is kept.
+    bool Delete(PathTree::Node node);
     bool Delete(const std::string& path);
+    // Whether the folder of an entry went with a folder above it (or itself)
+    // in this run, told without a look at the disk.
+    bool WentAlready(PathTree::Node node) { return InsideGone(context_.ticked->FolderOf(node)); }
     // For a folder whose deletion failed in a way Delete could not say.
     void AddStayed(std::string reason) { stayed_.push_back(std::move(reason)); }
 
     const std::vector<std::string>& Stayed() const { return stayed_; }
 
 private:
+    bool InsideGone(PathTree::Node folder);
+    void MarkGone(PathTree::Node folder);
+
     DeleteContext context_;
     std::vector<std::string> stayed_;
+    std::optional<PathSpeller> speller_;
+    // Per folder: kGone when it or a folder above it went; otherwise the
+    // count of removals when it was last seen not to be.
+    static constexpr std::uint32_t kGone = 0xFFFFFFFFu;
+    std::vector<std::uint32_t> seen_;
+    std::uint32_t removals_ = 1;
 };
 
 // The reasons one per line, lines joined by a lone CR.

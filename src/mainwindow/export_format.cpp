@@ -22,7 +22,7 @@ std::size_t ColumnWidth(const ListModel& list, std::size_t start, const ExportYi
     const std::size_t rows = list.Count();
     for (std::size_t row = 1; row <= rows; ++row) {
         Yield(yield);
-        width = std::max(width, CharacterCount(list.TextView(row)));
+        width = std::max(width, CharacterCount(list.Text(row)));
     }
     return width;
 }
@@ -49,7 +49,7 @@ void AppendTickedRows(std::string& text, const ListModel& list, std::size_t widt
         if (!list.Checked(row))
             continue;
         Yield(yield);
-        AppendPadded(text, list.TextView(row), width);
+        AppendPadded(text, list.Text(row), width);
         if (end == LineEnd::Trimmed) {
             text.pop_back();
             while (!text.empty() && text.back() == ' ')

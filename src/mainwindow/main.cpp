@@ -7,6 +7,7 @@
 #include "platform/process_memory.h"
 #include "platform/random.h"
 #include "platform/standard_streams.h"
+#include "platform/stop_signals.h"
 #include "platform/trash.h"
 #include "presentation/window_helpers.h"
 #ifdef _WIN32
@@ -17,6 +18,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QTimer>
 
 int main(int argc, char* argv[])
 {
@@ -72,5 +74,16 @@ int main(int argc, char* argv[])
     hm::Form1 window(services);
     window.Form_Load();
     window.show();
-    return app.exec();
+    // Ctrl-C, SIGTERM or SIGHUP (a session ending) close the window as the
+    // user would: a removal ends after the folder at hand.
+    hm::StopSignals stopSignals;
+    QTimer stopRequests;
+    QObject::connect(&stopRequests, &QTimer::timeout, &window, [&] {
+        if (hm::StopSignals::Requested().load())
+            window.close();
+    });
+    stopRequests.start(200);
+    const int status = app.exec();
+    stopSignals.EndAsTheSignalWould();
+    return status;
 }

@@ -60,6 +60,7 @@ struct FileRemoval {
         HasContent, // not 0 bytes (any more)
         NotRegular, // a link, a folder or anything else by now
         HeldOpen,   // another program has it open
+        OpenedMeanwhile, // another program opened it while it was about to go; it stays
         Unproven,   // whether another program holds it open can't be told here
         Gone,       // nothing by that name any more
         Failed,
@@ -185,5 +186,15 @@ public:
 
 // The machine's own file system.
 FileSystem& NativeFileSystem();
+
+#ifndef _WIN32
+// For tests: where RemoveZeroByteFile of the machine's own file system
+// stands while it holds the file's write lease, so that a test can act there:
+// the lease is held (Leased) and the file's name is moved aside
+// (MovedAside). file is the descriptor the lease is held on.
+enum class LeaseStep : std::uint8_t { Leased, MovedAside };
+using LeaseStepSeam = void (*)(LeaseStep step, int file);
+void SetLeaseStepSeam(LeaseStepSeam seam);
+#endif
 
 } // namespace hm

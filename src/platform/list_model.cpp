@@ -3,49 +3,15 @@
 #include "platform/process_memory.h"
 
 #include <algorithm>
-#include <cstring>
 #include <stdexcept>
 
 namespace hm {
-namespace {
-
-constexpr std::size_t kBlockSize = 1 << 20;
-constexpr std::size_t kLengthBytes = sizeof(std::uint32_t);
-
-} // namespace
 
 std::size_t ListModel::Index(std::size_t position) const
 {
     if (!IsValidPosition(position))
         throw std::out_of_range("Invalid list position " + std::to_string(position));
     return position - 1;
-}
-
-const char* ListModel::Store(std::string_view text)
-{
-    if (text.size() > 0xFFFFFFFFu)
-        throw std::length_error("List text too long");
-    const std::size_t need = kLengthBytes + text.size();
-    if (need > blockSize_ - blockUsed_) {
-        blockSize_ = std::max(kBlockSize, need);
-        blocks_.push_back(std::make_unique_for_overwrite<char[]>(blockSize_));
-        blockUsed_ = 0;
-    }
-    char* at = blocks_.back().get() + blockUsed_;
-    const auto length = static_cast<std::uint32_t>(text.size());
-    std::memcpy(at, &length, kLengthBytes);
-    if (!text.empty())
-        std::memcpy(at + kLengthBytes, text.data(), text.size());
-    blockUsed_ += need;
-    return at;
-}
-
-std::string_view ListModel::TextAt(std::size_t index) const
-{
-    const char* at = rows_[index];
-    std::uint32_t length = 0;
-    std::memcpy(&length, at, kLengthBytes);
-    return {at + kLengthBytes, length};
 }
 
 void ListModel::BeginAppend(std::size_t count)
@@ -56,7 +22,7 @@ void ListModel::BeginAppend(std::size_t count)
 
 void ListModel::Add(std::string_view text, bool checked)
 {
-    const char* at = Store(text);
+    const PathTree::Node at = tree_.Add(text);
     BeginAppend(1);
     rows_.push_back(at);
     checked_.push_back(checked ? 1 : 0);
@@ -68,10 +34,10 @@ void ListModel::Append(const std::vector<Item>& items)
 {
     if (items.empty())
         return;
-    std::vector<const char*> stored;
+    std::vector<PathTree::Node> stored;
     stored.reserve(items.size());
     for (const Item& item : items)
-        stored.push_back(Store(item.text));
+        stored.push_back(tree_.Add(item.text));
     BeginAppend(items.size());
     rows_.insert(rows_.end(), stored.begin(), stored.end());
     for (const Item& item : items)
@@ -84,23 +50,17 @@ void ListModel::Append(const Batch& batch, bool checked)
 {
     if (batch.Empty())
         return;
-    std::vector<const char*> stored;
+    // Name by name: no text of the batch is spelled out whole.
+    const std::vector<PathTree::Node> mapped = tree_.Merge(batch.tree_);
+    std::vector<PathTree::Node> stored;
     stored.reserve(batch.Size());
-    std::size_t begin = 0;
-    for (std::size_t end : batch.ends_) {
-        stored.push_back(Store(std::string_view(batch.text_).substr(begin, end - begin)));
-        begin = end;
-    }
+    for (PathTree::Node node : batch.rows_)
+        stored.push_back(mapped[node]);
     BeginAppend(batch.Size());
     rows_.insert(rows_.end(), stored.begin(), stored.end());
     checked_.insert(checked_.end(), batch.Size(), checked ? 1 : 0);
     if (observer_)
         observer_->ItemsAppended();
-}
-
-std::string_view ListModel::TextView(std::size_t position) const
-{
-    return TextAt(Index(position));
 }
 
 bool ListModel::Checked(std::size_t position) const
@@ -145,7 +105,7 @@ void ListModel::RemoveIndexes(const std::vector<std::size_t>& ascending)
         return;
     }
     // Many removals at once: one reset is far cheaper for a view than
-    // thousands of single-row removals. The texts stay in their blocks until
+    // thousands of single-row removals. The names stay in the tree until
     // the list is cleared.
     if (observer_)
         observer_->AboutToReset();
@@ -171,11 +131,10 @@ void ListModel::Clear()
     if (observer_)
         observer_->AboutToReset();
     // Given back, not kept: the next scan may be far smaller.
-    std::vector<const char*>().swap(rows_);
+    std::vector<PathTree::Node>().swap(rows_);
     std::vector<std::uint8_t>().swap(checked_);
-    const bool wasLarge = blocks_.size() > 8;
-    blocks_.clear();
-    blockUsed_ = blockSize_ = 0;
+    const bool wasLarge = tree_.Size() > 100000;
+    tree_.Clear();
     // After a long list, hand the freed pages back, so that one scan after
     // another doesn't grow the process.
     if (wasLarge)

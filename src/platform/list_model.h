@@ -1,8 +1,9 @@
 #pragma once
 
+#include "platform/path_tree.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,9 +17,10 @@ namespace hm {
 // Every change is announced to one observer, so a view can follow the list
 // without the list knowing about views.
 //
-// Built for a million rows: the texts are packed into large blocks, and a row
-// costs a pointer and a byte beside its text; checking every row is one pass
-// over the bytes.
+// Built for a million rows and for deep trees: the texts are held as a tree of
+// names (PathTree), so a row costs a node and a byte beside its own name and
+// the rows of a 100,000-deep chain hold 100,000 names, not 10 GB of paths;
+// checking every row is one pass over the bytes.
 class ListModel {
 public:
     struct Item {
@@ -27,21 +29,19 @@ public:
     };
 
     // Texts gathered elsewhere (on the scan's thread, say) and appended in one
-    // go; packed, so a batch costs no allocation per text.
+    // go; held as names too, so a batch costs no allocation per text.
     class Batch {
     public:
-        void Add(std::string_view text)
-        {
-            text_.append(text);
-            ends_.push_back(text_.size());
-        }
-        std::size_t Size() const { return ends_.size(); }
-        bool Empty() const { return ends_.empty(); }
+        Batch() : Batch(kNativeSeparator) {}
+        explicit Batch(char separator) : tree_(separator) {}
+        void Add(std::string_view text) { rows_.push_back(tree_.Add(text)); }
+        std::size_t Size() const { return rows_.size(); }
+        bool Empty() const { return rows_.empty(); }
 
     private:
         friend class ListModel;
-        std::string text_;
-        std::vector<std::size_t> ends_;
+        PathTree tree_;
+        std::vector<PathTree::Node> rows_;
     };
 
     struct Observer {
@@ -55,7 +55,8 @@ public:
         virtual void Reset() = 0;
     };
 
-    ListModel() = default;
+    ListModel() : ListModel(kNativeSeparator) {}
+    explicit ListModel(char separator) : tree_(separator) {}
     ListModel(ListModel&&) = default;
     ListModel& operator=(ListModel&&) = default;
 
@@ -70,8 +71,7 @@ public:
     void Append(const Batch& batch, bool checked);
 
     // Position from 1. The accessors throw std::out_of_range outside 1..Count().
-    std::string Text(std::size_t position) const { return std::string(TextView(position)); }
-    std::string_view TextView(std::size_t position) const;
+    std::string Text(std::size_t position) const { return TextAt(Index(position)); }
     bool Checked(std::size_t position) const;
     void SetChecked(std::size_t position, bool checked);
     void SetAllChecked(bool checked);
@@ -81,25 +81,22 @@ public:
     void Clear();
 
     // Without a position check, for a view asking for the rows it shows.
-    std::string_view TextAt(std::size_t index) const;
+    std::string TextAt(std::size_t index) const { return tree_.Path(rows_[index]); }
     bool CheckedAt(std::size_t index) const { return checked_[index] != 0; }
+    // The texts as a tree, and where a row's text stands in it.
+    const PathTree& Tree() const { return tree_; }
+    PathTree::Node NodeAt(std::size_t index) const { return rows_[index]; }
 
     // A copy of every item, for small lists and tests.
     std::vector<Item> Items() const;
 
 private:
     std::size_t Index(std::size_t position) const;
-    // Copies a text into the blocks and returns where it went.
-    const char* Store(std::string_view text);
     void BeginAppend(std::size_t count);
 
-    // Each row points at its text in a block: its length (4 bytes) and then
-    // its bytes.
-    std::vector<const char*> rows_;
+    PathTree tree_;
+    std::vector<PathTree::Node> rows_;
     std::vector<std::uint8_t> checked_;
-    std::vector<std::unique_ptr<char[]>> blocks_;
-    std::size_t blockUsed_ = 0;
-    std::size_t blockSize_ = 0;
     Observer* observer_ = nullptr;
 };
 

@@ -11,7 +11,9 @@
 #if __has_include(<linux/openat2.h>)
 #include <linux/openat2.h>
 #endif
+#include <mutex>
 #include <random>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/syscall.h>
@@ -91,6 +93,35 @@ const char* PseudoFileSystemName(int fd)
 bool SameFile(const struct stat& a, const struct stat& b)
 {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// A lease break is told by SIGIO unless asked otherwise, and SIGIO ends the
+// process by default: it is ignored instead (once, and only where nothing
+// else handles it), and the break is noticed through the descriptor.
+void IgnoreLeaseBreakSignal()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        struct sigaction current {};
+        if (sigaction(SIGIO, nullptr, &current) == 0 && !(current.sa_flags & SA_SIGINFO) &&
+            current.sa_handler == SIG_DFL)
+            signal(SIGIO, SIG_IGN);
+    });
+}
+
+// Whether another program has begun to open the leased file: the lease then
+// stands to be given up.
+bool LeaseBroken(int fd)
+{
+    return fcntl(fd, F_GETLEASE) != F_WRLCK;
+}
+
+std::atomic<LeaseStepSeam> leaseStepSeam{nullptr};
+
+void AtSeam(LeaseStep step, int fd)
+{
+    if (const LeaseStepSeam seam = leaseStepSeam.load(std::memory_order_relaxed))
+        seam(step, fd);
 }
 
 // A name nobody else uses, beside the file it stands in for.
@@ -293,6 +324,8 @@ public:
             return {O::HasContent, 0};
         // A write lease is granted only while no other descriptor of the file
         // is open anywhere, and while we hold it any other open waits for us.
+        // Its break is noticed through the descriptor, never as a signal.
+        IgnoreLeaseBreakSignal();
         if (fcntl(fd, F_SETLEASE, F_WRLCK) != 0) {
             const int error = errno;
             if (error == EAGAIN || error == EBUSY)
@@ -304,6 +337,11 @@ public:
             return {O::Failed, errno};
         if (opened.st_size != 0)
             return {O::HasContent, 0};
+        AtSeam(LeaseStep::Leased, fd);
+        // Another program opening the file now waits for us: it gets it at
+        // once, as it was.
+        if (LeaseBroken(fd))
+            return {O::OpenedMeanwhile, 0};
 
         // Move the name aside first and unlink it under a name no other
         // program uses, so a file renamed over the old name at this moment
@@ -313,11 +351,19 @@ public:
             const int error = errno;
             return error == ENOENT ? FileRemoval{O::Gone, 0} : FileRemoval{O::Failed, error};
         }
+        AtSeam(LeaseStep::MovedAside, fd);
         struct stat moved {};
         if (fstatat(dir, aside.c_str(), &moved, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(moved, opened)) {
             // Something else took the name meanwhile: give it its name back.
             renameat2(dir, aside.c_str(), dir, name.data(), RENAME_NOREPLACE);
             return {O::NotRegular, 0};
+        }
+        // Opened by its name before it was moved aside: it gets its name
+        // back before the opener goes on.
+        if (LeaseBroken(fd)) {
+            if (renameat2(dir, aside.c_str(), dir, name.data(), RENAME_NOREPLACE) != 0)
+                return {O::Failed, errno};
+            return {O::OpenedMeanwhile, 0};
         }
         if (unlinkat(dir, aside.c_str(), 0) != 0) {
             const int error = errno;
@@ -380,6 +426,11 @@ private:
 };
 
 } // namespace
+
+void SetLeaseStepSeam(LeaseStepSeam seam)
+{
+    leaseStepSeam.store(seam);
+}
 
 FileSystem& NativeFileSystem()
 {

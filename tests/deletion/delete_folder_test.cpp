@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <set>
+#include <optional>
 #ifndef _WIN32
 #include <fcntl.h>
 #include <signal.h>
@@ -23,6 +23,9 @@ namespace hm {
 namespace {
 
 using testing::Exists;
+#ifndef _WIN32
+using testing::MakeChain;
+#endif
 using testing::ReadFile;
 using testing::TempTree;
 
@@ -91,6 +94,27 @@ TEST(DeletionTexts, QuestionCarriesTheCount)
     EXPECT_EQ(DeleteModeFromSetting(-1), DeleteMode::ToTrash);
 }
 
+TEST(TickedFolders, FoldersAreFoundByNameBelowTheirParentInBothStyles)
+{
+    for (const char separator : {'/', '\\'}) {
+        const std::string s(1, separator);
+        const std::string top = separator == '/' ? "" : "C:";
+        PathTree tree(separator);
+        const PathTree::Node a = tree.Add(top + s + "a");
+        const PathTree::Node b = tree.Add(top + s + "a" + s + "b");
+        tree.Add(top + s + "x");
+        const PathTree::Node again = tree.Add(top + s + "a" + s + "b"); // a second node, the same folder
+        TickedFolders ticked(tree);
+        ticked.Tick(again);
+        EXPECT_EQ(ticked.FolderOf(again), ticked.FolderOf(b));
+        EXPECT_TRUE(ticked.Ticked(ticked.Child(ticked.FolderOf(a), "b")));
+        EXPECT_FALSE(ticked.Ticked(ticked.FolderOf(a)));
+        EXPECT_EQ(ticked.Child(ticked.FolderOf(a), "c"), PathTree::kNone);
+        EXPECT_EQ(ticked.Find(top + s + "a" + s + "b"), ticked.FolderOf(b));
+        EXPECT_EQ(ticked.Find(top + s + "a" + s + "c"), PathTree::kNone);
+    }
+}
+
 // --- One folder to the trash ------------------------------------------------
 
 class DeleteToTrash : public ::testing::Test {
@@ -98,7 +122,6 @@ protected:
     DeleteToTrash() : trash(tree.Folder("bin"))
     {
         context.trash = &trash;
-        context.isTicked = [this](std::string_view path) { return ticked.count(std::string(path)) != 0; };
     }
 
     // True when the folder is gone; error says why it stayed.
@@ -113,13 +136,26 @@ protected:
     void Tick(std::initializer_list<std::string> relative)
     {
         for (const std::string& r : relative)
-            ticked.insert(tree.Path(r));
+            TickPath(tree.Path(r));
+    }
+    void TickPath(const std::string& path)
+    {
+        ticks.push_back(path);
+        names = PathTree(path.find('\\') != std::string::npos ? '\\' : testing::kSeparator);
+        std::vector<PathTree::Node> nodes;
+        for (const std::string& tick : ticks)
+            nodes.push_back(names.Add(tick));
+        context.ticked = &ticked.emplace(names);
+        for (PathTree::Node node : nodes)
+            ticked->Tick(node);
     }
 
     TempTree tree;
     fakes::RenamingTrash trash;
     DeleteContext context;
-    std::set<std::string> ticked;
+    std::vector<std::string> ticks;
+    PathTree names;
+    std::optional<TickedFolders> ticked;
     std::string error = "left over";
 };
 
@@ -431,7 +467,7 @@ TEST_F(DeleteToTrash, WindowsPathsAreReachedFromTheirDriveOrShare)
     context.fileSystem = &windows;
     context.mode = DeleteMode::Directly;
     tree.Folder("Data/Old/inner");
-    ticked.insert("C:\\Data\\Old\\inner");
+    TickPath("C:\\Data\\Old\\inner");
     EXPECT_TRUE(Delete("C:\\Data\\Old\\"));
     EXPECT_FALSE(Exists(tree.Path("Data/Old")));
     EXPECT_TRUE(Exists(tree.Path("Data")));
@@ -572,19 +608,82 @@ TEST_F(DeleteDirectly, FileAnotherProgramHoldsOpenIsNeverRemoved)
     EXPECT_TRUE(Delete(tree.Path("data/held")) || ReadFile(file) == "data");
 }
 
-// Builds a chain of depth folders named "d" below top, by descriptors: the
-// path is far longer than the system takes at once.
-void MakeChain(const std::string& top, int depth)
+// Another program opens a zero-byte file while the removal holds its lease:
+// it gets the file at once, under its own name, and the folder stays.
+int openerGo = -1;
+void LetAnotherProgramOpen(LeaseStep step, int file)
 {
-    ::mkdir(top.c_str(), 0700);
-    int fd = ::open(top.c_str(), O_RDONLY | O_DIRECTORY);
-    for (int i = 0; i < depth && fd >= 0; ++i) {
-        ::mkdirat(fd, "d", 0700);
-        const int next = ::openat(fd, "d", O_RDONLY | O_DIRECTORY);
-        ::close(fd);
-        fd = next;
+    if (step != LeaseStep::Leased)
+        return;
+    (void)!::write(openerGo, "g", 1);
+    // Until its open waits on the lease (a watchdog of ten seconds).
+    for (int i = 0; i < 10000 && ::fcntl(file, F_GETLEASE) == F_WRLCK; ++i)
+        ::usleep(1000);
+}
+
+TEST_F(DeleteDirectly, FileOpenedWhileItsLeaseIsHeldIsGivenBackAndStays)
+{
+    const std::string file = tree.EmptyFile("data/opened/log");
+    int go[2];
+    int opened[2];
+    ASSERT_EQ(::pipe(go), 0);
+    ASSERT_EQ(::pipe(opened), 0);
+    const pid_t opener = ::fork();
+    ASSERT_GE(opener, 0);
+    if (opener == 0) {
+        char c = 0;
+        (void)!::read(go[0], &c, 1);
+        c = ::open(file.c_str(), O_RDONLY) >= 0 ? 'y' : 'n';
+        (void)!::write(opened[1], &c, 1);
+        ::_exit(0);
     }
-    ::close(fd);
+    openerGo = go[1];
+    SetLeaseStepSeam(LetAnotherProgramOpen);
+    const bool deleted = Delete(tree.Path("data/opened"));
+    SetLeaseStepSeam(nullptr);
+    char c = 0;
+    EXPECT_EQ(::read(opened[0], &c, 1), 1);
+    ::waitpid(opener, nullptr, 0);
+    EXPECT_FALSE(deleted);
+    EXPECT_EQ(error, OpenedText(tree.Path("data/opened"), file));
+    EXPECT_EQ(c, 'y');
+    EXPECT_TRUE(Exists(file));
+    for (int fd : {go[0], go[1], opened[0], opened[1]})
+        ::close(fd);
+}
+
+// A tree moved out of its root while it is removed is left where it now
+// lies, and so is a folder whose parent was moved away before its move to
+// the trash.
+TEST_F(DeleteDirectly, TreeMovedOutOfItsRootMeanwhileIsLeftWhereItLies)
+{
+    const std::string top = tree.Folder("root/top");
+    MakeChain(top, 600);
+    std::string path = top;
+    for (int i = 0; i < 600; ++i)
+        TickPath(path += "/d");
+    TempTree elsewhere;
+    int entered = 0;
+    context.betweenFolders = [&](const std::string&) {
+        if (++entered == 10)
+            std::filesystem::rename(top + "/d/d/d", elsewhere.Path("moved"));
+    };
+    EXPECT_FALSE(Delete(top));
+    EXPECT_EQ(error, MovedText(top));
+    std::string deepest = elsewhere.Path("moved");
+    for (int i = 3; i < 600; ++i)
+        deepest += "/d";
+    EXPECT_TRUE(Exists(deepest));
+
+    context.mode = DeleteMode::ToTrash;
+    tree.Folder("root/a/b");
+    context.beforeRemoval = [&](const std::string&) {
+        std::filesystem::rename(tree.Path("root/a"), elsewhere.Path("a"));
+    };
+    EXPECT_FALSE(Delete(tree.Path("root/a/b")));
+    EXPECT_EQ(error, MovedText(tree.Path("root/a/b")));
+    EXPECT_TRUE(Exists(elsewhere.Path("a/b")));
+    EXPECT_TRUE(trash.requested.empty());
 }
 
 TEST_F(DeleteDirectly, VeryDeepChainIsRemovedWithASmallStackAndFewDescriptors)
@@ -598,9 +697,17 @@ TEST_F(DeleteDirectly, VeryDeepChainIsRemovedWithASmallStackAndFewDescriptors)
         rlimit files{1024, 1024};
         ::setrlimit(RLIMIT_STACK, &stack);
         ::setrlimit(RLIMIT_NOFILE, &files);
+        PathTree chain;
+        std::string path = top;
+        const PathTree::Node first = chain.Add(path);
+        for (int i = 0; i < 30000; ++i)
+            chain.Add(path += "/d");
+        TickedFolders every(chain);
+        for (PathTree::Node node = first; node < chain.Size(); ++node)
+            every.Tick(node);
         DeleteContext deep;
         deep.mode = DeleteMode::Directly;
-        deep.isTicked = [](std::string_view) { return true; };
+        deep.ticked = &every;
         const DeleteOutcome outcome = DeleteFolder(top, deep);
         ::_exit(outcome.kind == DeleteOutcome::Kind::Removed ? 0 : 3);
     }

@@ -19,6 +19,10 @@
 #include <chrono>
 #include <thread>
 #include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace hm::testing {
@@ -274,5 +278,22 @@ inline std::string ReadFile(const std::string& path)
     std::ifstream in(NativePath(path), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
+
+#ifndef _WIN32
+// Builds a chain of depth folders named "d" below top, by descriptors: the
+// path is far longer than the system takes at once.
+inline void MakeChain(const std::string& top, int depth)
+{
+    ::mkdir(top.c_str(), 0700);
+    int fd = ::open(top.c_str(), O_RDONLY | O_DIRECTORY);
+    for (int i = 0; i < depth && fd >= 0; ++i) {
+        ::mkdirat(fd, "d", 0700);
+        const int next = ::openat(fd, "d", O_RDONLY | O_DIRECTORY);
+        ::close(fd);
+        fd = next;
+    }
+    ::close(fd);
+}
+#endif
 
 } // namespace hm::testing

@@ -1,5 +1,9 @@
 #include "platform/list_model.h"
 
+#ifndef _WIN32
+#include "fakes/watchdog.h"
+#endif
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -125,5 +129,49 @@ TEST(ListModel, BatchesKeepEveryTextExactly)
     list.Add("/again", true);
     EXPECT_EQ(Texts(list), std::vector<std::string>{"/again"});
 }
+
+TEST(PathTree, PathsInPreOrderShareTheFoldersAboveThem)
+{
+    for (const char separator : {'/', '\\'}) {
+        const std::string s(1, separator);
+        const std::string top = separator == '/' ? "" : "C:";
+        hm::PathTree tree(separator);
+        const hm::PathTree::Node a = tree.Add(top + s + "a");
+        const hm::PathTree::Node ab = tree.Add(top + s + "a" + s + "b");
+        const hm::PathTree::Node abc = tree.Add(top + s + "a" + s + "bc");
+        EXPECT_EQ(tree.Size(), separator == '/' ? 3u : 4u);
+        EXPECT_EQ(tree.Parent(ab), a);
+        EXPECT_EQ(tree.Parent(abc), a);
+        EXPECT_EQ(tree.Path(abc), top + s + "a" + s + "bc");
+
+        // A batch made elsewhere shares the folders above its first path.
+        hm::PathTree batch(separator);
+        const hm::PathTree::Node c = batch.Add(top + s + "a" + s + "c");
+        const std::vector<hm::PathTree::Node> mapped = tree.Merge(batch);
+        EXPECT_EQ(tree.Parent(mapped[c]), a);
+        EXPECT_EQ(tree.Parent(tree.Add(top + s + "a" + s + "d")), a);
+        hm::PathSpeller speller(tree);
+        EXPECT_EQ(speller.Spell(ab), top + s + "a" + s + "b");
+        EXPECT_EQ(speller.Spell(mapped[c]), top + s + "a" + s + "c");
+        EXPECT_EQ(speller.Spell(a), top + s + "a");
+    }
+}
+
+#ifndef _WIN32
+// A 30,000-deep chain's rows hold 30,000 names, not 900 MB of paths twice.
+TEST(ListModel, DeepChainTakesMemoryForItsNamesNotItsPaths)
+{
+    const auto filled = [] {
+        hm::ListModel::Batch batch;
+        std::string path;
+        for (int i = 0; i < 30000; ++i)
+            batch.Add(path += "/d");
+        hm::ListModel list;
+        list.Append(batch, true);
+        return list.Count() == 30000 && list.Text(30000) == path && list.Text(1) == "/d";
+    };
+    EXPECT_EQ(hm::testing::RunWithin(std::chrono::minutes(1), filled), hm::testing::ChildEnd::Passed);
+}
+#endif
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "platform/filesystem.h"
 #include "platform/standard_streams.h"
+#include "platform/stop_signals.h"
 #include "platform/trash.h"
 #include "scan/cli/scanner_cli.h"
 
@@ -28,6 +29,9 @@ int main(int argc, char** argv)
     const hm::ClosedStandardStreams closed = hm::OpenClosedStandardStreams();
     hm::cli::ScannerIo io;
     io.outClosed = closed.output;
+    // Ctrl-C and the like end the run between folders, never inside a step.
+    hm::StopSignals stopSignals;
+    io.stop = &hm::StopSignals::Requested();
 #ifdef _WIN32
     (void)argc;
     (void)argv;
@@ -48,12 +52,15 @@ int main(int argc, char** argv)
     auto store = [] { return std::unique_ptr<hm::SettingsStore>(new hm::RegistrySettingsStore()); };
     const int status = hm::cli::RunScanner(args, hm::NativeFileSystem(), store, io, hm::UserTrash);
     console.Finish();
+    stopSignals.EndAsTheSignalWould();
     return status;
 #else
     std::vector<std::string> args(argv + 1, argv + argc);
     io.showProgress = ::isatty(STDERR_FILENO) == 1;
     // QSettings needs no application object for a file of our own naming.
     auto store = [] { return std::unique_ptr<hm::SettingsStore>(new hm::QtSettingsStore()); };
-    return hm::cli::RunScanner(args, hm::NativeFileSystem(), store, io, hm::UserTrash);
+    const int status = hm::cli::RunScanner(args, hm::NativeFileSystem(), store, io, hm::UserTrash);
+    stopSignals.EndAsTheSignalWould();
+    return status;
 #endif
 }

@@ -86,8 +86,9 @@ int OutputStatus(const ScannerIo& io, bool writeFailed, int status)
 // within 100 ms, so a pipe sees results while the walk goes on.
 class PrintingListener final : public ScanListener {
 public:
-    PrintingListener(const ScannerIo& io, char terminator, std::mutex& errLock, std::atomic<bool>& lineShown)
-        : io_(io), terminator_(terminator), errLock_(errLock), lineShown_(lineShown)
+    PrintingListener(const ScannerIo& io, char terminator, char separator, std::mutex& errLock,
+                     std::atomic<bool>& lineShown)
+        : io_(io), terminator_(terminator), errLock_(errLock), lineShown_(lineShown), found_(separator)
     {
         buffer_.reserve(kFlushAt + 4096);
         flusher_ = std::thread([this] { FlushNowAndThen(); });
@@ -97,17 +98,19 @@ public:
     void FolderFound(const std::string& path) override
     {
         if (collect_) {
-            found_.push_back(path);
+            rows_.push_back(found_.Add(path));
             return;
         }
-        Print(path);
+        Print([&](std::string& buffer) { buffer += path; });
     }
 
-    void Print(std::string_view path)
+    // One result, spelled into the buffer by add.
+    template <typename Add>
+    void Print(const Add& add)
     {
         std::lock_guard lock(mutex_);
         const bool wasEmpty = buffer_.empty();
-        buffer_ += path;
+        add(buffer_);
         buffer_ += terminator_;
         // While results keep coming, the scan's own thread sends them on;
         // the flushing thread only covers the pauses.
@@ -117,9 +120,11 @@ public:
             waiting_.notify_one();
     }
 
-    // Keeps what is found instead of printing it, for a removal after the scan.
+    // Keeps what is found instead of printing it, for a removal after the
+    // scan: as a tree of names, so a deep chain costs a name a folder.
     void CollectInstead() { collect_ = true; }
-    const std::vector<std::string>& Found() const { return found_; }
+    const PathTree& Found() const { return found_; }
+    const std::vector<PathTree::Node>& Rows() const { return rows_; }
 
     void Complain(const std::string& message)
     {
@@ -128,6 +133,13 @@ public:
         std::lock_guard lock(errLock_);
         WriteAll(io_.err, line);
         std::fflush(io_.err);
+    }
+
+    // A run stopped from outside: said, and counted as a failure.
+    void Stopped(std::string_view what)
+    {
+        ++failures_;
+        Complain(std::string(what));
     }
 
     void ScanFailed(const ScanFailure& failure) override
@@ -201,26 +213,39 @@ private:
     std::size_t failures_ = 0;
     bool writeFailed_ = false;
     bool collect_ = false;
-    std::vector<std::string> found_;
+    PathTree found_;
+    std::vector<PathTree::Node> rows_; // in result order
 };
 
 // Removes what the scan found, in result order, through the same removal as
-// the window: every folder found counts as ticked. Returns how many stayed.
+// the window: every folder found counts as ticked. A stop ends it after the
+// folder at hand; each folder left is named. Returns how many stayed.
 std::size_t RemoveFound(PrintingListener& printer, FileSystem& fileSystem, const ScannerCommand& command,
-                        bool zeroByteFiles, TrashService* trash)
+                        bool zeroByteFiles, TrashService* trash, const std::atomic<bool>& stop)
 {
-    const std::vector<std::string>& found = printer.Found();
+    const PathTree& found = printer.Found();
+    TickedFolders ticked(found);
+    for (PathTree::Node node : printer.Rows())
+        ticked.Tick(node);
     DeleteContext context;
     context.mode = command.removal == ScannerCommand::Removal::Delete ? DeleteMode::Directly : DeleteMode::ToTrash;
     context.trash = trash;
     context.zeroByteFilesCountAsEmpty = zeroByteFiles;
     context.fileSystem = &fileSystem;
-    context.isTicked = TickedPaths(found);
+    context.ticked = &ticked;
+    DeletionRun run(std::move(context));
+    PathSpeller went(found);
     std::size_t stayed = 0;
-    for (const std::string& path : found) {
-        const DeleteOutcome outcome = DeleteFolder(path, context);
+    PathSpeller left(found);
+    for (PathTree::Node node : printer.Rows()) {
+        if (stop.load() && !run.WentAlready(node)) {
+            ++stayed;
+            printer.Complain(NotRemovedText(left.Spell(node), "the run was stopped"));
+            continue;
+        }
+        const DeleteOutcome outcome = run.Remove(node);
         if (outcome.Gone()) {
-            printer.Print(path);
+            printer.Print([&](std::string& buffer) { buffer += went.Spell(node); });
         } else {
             ++stayed;
             printer.Complain(outcome.reason);
@@ -460,6 +485,9 @@ result order, and standard error names each folder that stayed, with why.
 What the rules keep out of the list (hidden, ignored, system folders) is
 kept, and so is every folder that holds one.
 
+Ctrl-C, SIGTERM and SIGHUP stop the run: a removal ends after the folder at
+hand, and each folder left is named on standard error.
+
 Exit status: 0 every folder was read (and, removing, every folder found went);
 1 some folders could not be read (each is named on standard error) or some
 stayed; 2 bad usage, or a root that is not a readable folder or lies on one
@@ -529,11 +557,13 @@ int RunScanner(const std::vector<std::string>& args, FileSystem& fileSystem,
     ScanOptionsSource options(ResolveOptions(command, checkedStore, ignoreNames ? &*ignoreNames : nullptr));
     ScanEngine engine(fileSystem, options);
     ScanProgress progress;
-    std::atomic<bool> stop{false};
+    const std::atomic<bool> neverStop{false};
+    const std::atomic<bool>& stop = io.stop ? *io.stop : neverStop;
     std::mutex errLock;
     std::atomic<bool> lineShown{false};
 
-    PrintingListener printer(io, command.nullTerminated ? '\0' : '\n', errLock, lineShown);
+    PrintingListener printer(io, command.nullTerminated ? '\0' : '\n', Separator(fileSystem.Style()), errLock,
+                             lineShown);
     if (command.removal != ScannerCommand::Removal::None)
         printer.CollectInstead();
     {
@@ -541,11 +571,18 @@ int RunScanner(const std::vector<std::string>& args, FileSystem& fileSystem,
         engine.ScanRoots(command.roots, printer, stop, &progress);
     }
     std::size_t stayed = 0;
-    if (command.removal != ScannerCommand::Removal::None) {
+    // What a stopped scan found is not all there is: nothing of it goes.
+    const bool scanStopped = stop.load();
+    if (scanStopped)
+        printer.Stopped(command.removal != ScannerCommand::Removal::None
+                            ? "stopped before anything was removed"
+                            : "stopped; the folders listed are those found so far");
+    if (command.removal != ScannerCommand::Removal::None && !scanStopped) {
         std::unique_ptr<TrashService> trash;
         if (command.removal == ScannerCommand::Removal::Trash && trashFactory)
             trash = trashFactory();
-        stayed = RemoveFound(printer, fileSystem, command, options.Current().zeroByteFilesCountAsEmpty, trash.get());
+        stayed = RemoveFound(printer, fileSystem, command, options.Current().zeroByteFilesCountAsEmpty, trash.get(),
+                             stop);
     }
     printer.Finish();
     return OutputStatus(io, printer.WriteFailed(),

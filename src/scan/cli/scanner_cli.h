@@ -6,6 +6,7 @@
 #include "platform/filesystem.h"
 #include "settings/options.h"
 
+#include <atomic>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -75,6 +76,9 @@ std::string VersionText();
 struct ScannerIo {
     std::FILE* out = stdout;
     std::FILE* err = stderr;
+    // Set by a request to stop from outside (StopSignals): the scan ends,
+    // and a removal ends after the folder at hand; the status is then 1.
+    const std::atomic<bool>* stop = nullptr;
     bool showProgress = false; // a live line on err, for a terminal
     bool outClosed = false;    // the program was started without a standard output: out goes nowhere
 };

@@ -6,6 +6,7 @@
 #endif
 #include "platform/regular_file.h"
 #include "platform/filesystem.h"
+#include "platform/stop_signals.h"
 #include "settings/memory_settings_store.h"
 #include "standard_tree.h"
 
@@ -19,6 +20,7 @@
 #include <thread>
 #ifndef _WIN32
 #include <fcntl.h>
+#include <csignal>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -537,6 +539,58 @@ TEST(RunScanner, ManyResultsAreAllPrinted)
     EXPECT_EQ(result.out.size(), expected.size());
     EXPECT_TRUE(result.out == expected);
 }
+
+#ifndef _WIN32
+// What the scan found is held as names, not as whole paths: a chain 30,000
+// folders deep (paths of 900 MB together) goes within 1 GiB of address space.
+TEST(RunScanner, DeepChainIsRemovedWithinBoundedMemory)
+{
+    TempTree tree;
+    testing::MakeChain(tree.Path("deep"), 30000);
+    const auto removed = [&] {
+        ScannerIo io;
+        io.out = std::fopen("/dev/null", "w");
+        return RunScanner({"--defaults", "--delete", tree.Root()}, NativeFileSystem(), {}, io) == kExitOk;
+    };
+    EXPECT_EQ(RunWithin(std::chrono::minutes(10), removed), ChildEnd::Passed);
+    EXPECT_FALSE(testing::Exists(tree.Path("deep")));
+}
+
+// A stop request between a zero-byte file's move aside and its removal ends
+// the run after that folder: no file is left under another name, what went
+// is printed and what stayed is named.
+void StopHere(LeaseStep step, int)
+{
+    if (step == LeaseStep::MovedAside)
+        ::kill(::getpid(), SIGTERM);
+}
+
+TEST(RunScanner, StopRequestEndsTheRemovalAfterTheFolderAtHand)
+{
+    TempTree tree;
+    tree.EmptyFile("a/zero");
+    tree.EmptyFile("b/zero");
+    const auto stopped = [&] {
+        StopSignals signals;
+        SetLeaseStepSeam(StopHere);
+        MemoryStream out;
+        MemoryStream err;
+        ScannerIo io;
+        io.out = out.File();
+        io.err = err.File();
+        io.stop = &StopSignals::Requested();
+        return RunScanner({"--defaults", "--delete", tree.Root()}, NativeFileSystem(), {}, io) == kExitSomeFailed &&
+               out.Text() == tree.Path("a") + "\n" &&
+               err.Text() == Quote(tree.Path("b")).insert(0, "hollowmere-scan: ") +
+                                 " could not be removed: the run was stopped\n";
+    };
+    EXPECT_EQ(RunWithin(std::chrono::minutes(1), stopped), ChildEnd::Passed);
+    EXPECT_FALSE(testing::Exists(tree.Path("a")));
+    EXPECT_TRUE(testing::Exists(tree.Path("b/zero")));
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(tree.Root()))
+        EXPECT_NE(entry.path().filename().string().rfind(".hollowmere-", 0), 0u) << entry.path();
+}
+#endif
 
 } // namespace
 } // namespace hm::cli
