@@ -450,16 +450,26 @@ void ScanRunTest::missingRootIsReportedAtItsTurn()
     QCOMPARE(f.fakes.messages.messages.at(1).text, QStringLiteral("Done."));
 }
 
-// Roots written with "//", "..", ".", relative to the current folder or
-// through a link all give results under the folder's real, full path, which
-// is what deletion takes; the folders-to-scan list keeps what was entered.
+// Roots written with doubled separators, "..", ".", relative to the current
+// folder or (POSIX) through a link, or (Windows) with "/" for "\", all give
+// results under the folder's full path, which is what deletion takes; the
+// folders-to-scan list keeps what was entered.
 void ScanRunTest::resultsAreFullCleanPathsWhateverTheRootsLookLike()
 {
     Fixture f;
     f.MakeFolders({"data/empty", "side"});
+#ifdef _WIN32
+    // The full path as GetFullPathNameW gives it; a link on the way is not
+    // resolved there, so none is entered here.
+    std::string slashes = f.Path("data/");
+    std::replace(slashes.begin(), slashes.end(), '\\', '/');
+    const std::vector<std::string> entered{f.Path("data//"), f.Path("side/../data/"), f.Path("./data/./"),
+                                           "data\\", slashes};
+#else
     f.data.Link("link", "data");
     const std::vector<std::string> entered{"/" + f.Path("data//"), f.Path("side/../data/"), f.Path("./data/./"),
                                            "data/", f.Path("link/")};
+#endif
     for (const std::string& root : entered)
         f.window->roots().Add(root);
     const QString previous = QDir::currentPath();
