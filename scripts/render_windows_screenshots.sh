@@ -6,14 +6,16 @@
 # windows platform in a Wine desktop on a virtual X screen, and each window is
 # cut out of the screen with its title bar.
 #   scripts/render_windows_screenshots.sh [Windows build folder]
-# Build first with scripts/hollowmere windows. Needs xvfb, xauth, x11-utils,
+# Build first with scripts/hollowmere windows (this builds the two picture
+# programs, which that leaves out). Needs xvfb, xauth, x11-utils,
 # imagemagick and fonts-wine (installed here when missing).
 set -euo pipefail
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$(cd "${1:-$repo/build-windows}" && pwd)
-for program in render_screenshots render_settings_dialog; do
-    [ -f "$build/bin/$program.exe" ] || { echo "no $build/bin/$program.exe: run scripts/hollowmere windows first" >&2; exit 1; }
-done
+if [ -z "${HM_PICTURES_SCREEN:-}" ]; then
+    [ -f "$build/CMakeCache.txt" ] || { echo "no Windows build in $build: run scripts/hollowmere windows first" >&2; exit 1; }
+    cmake --build "$build" --target render_screenshots render_settings_dialog
+fi
 
 if [ -z "${HM_PICTURES_SCREEN:-}" ]; then
     missing=()
