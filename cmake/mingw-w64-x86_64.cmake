@@ -1,6 +1,8 @@
 # Cross build for 64-bit Windows with Debian's mingw-w64 (posix threads, so
-# std::thread and std::mutex work). Use with -DHOLLOWMERE_BUILD_GUI=OFF: Debian
-# ships no Qt for Windows. Tests run under Wine through the emulator below.
+# std::thread and std::mutex work). With the desktop program, chain-loaded by
+# the toolchain file of Qt for Windows (scripts/hollowmere windows does so);
+# alone with -DHOLLOWMERE_BUILD_GUI=OFF. Tests run under Wine through the
+# emulator the top-level CMakeLists.txt sets.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 

@@ -1,8 +1,11 @@
 // Draws Hollowmere's splash picture and application icons.
 //   QT_QPA_PLATFORM=offscreen hm_make_artwork <resources folder>
-// writes Splash/hollowmere.png, icon-256.png and icon-64.png there.
+// writes Splash/hollowmere.png, icon-256.png, icon-64.png and hollowmere.ico
+// (the Windows program's icon) there.
 
+#include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
@@ -179,6 +182,47 @@ QImage Icon(int size)
     return image;
 }
 
+// A Windows icon file of the icon at the sizes Explorer and the Start menu
+// ask for, each image stored as PNG (which Windows reads since Vista).
+bool SaveIco(const QString& path)
+{
+    const int sizes[] = {16, 24, 32, 48, 64, 256};
+    QList<QByteArray> images;
+    for (int size : sizes) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        if (!Icon(size).save(&buffer, "PNG"))
+            return false;
+        images.append(png);
+    }
+    QByteArray ico;
+    const auto put16 = [&ico](unsigned value) {
+        ico.append(static_cast<char>(value & 0xFF)).append(static_cast<char>((value >> 8) & 0xFF));
+    };
+    const auto put32 = [&put16](unsigned value) {
+        put16(value & 0xFFFF);
+        put16(value >> 16);
+    };
+    put16(0);
+    put16(1); // an icon, not a cursor
+    put16(static_cast<unsigned>(images.size()));
+    unsigned offset = 6 + 16 * static_cast<unsigned>(images.size());
+    for (qsizetype i = 0; i < images.size(); ++i) {
+        const unsigned side = sizes[i] == 256 ? 0 : static_cast<unsigned>(sizes[i]); // 0 stands for 256
+        ico.append(static_cast<char>(side)).append(static_cast<char>(side)).append('\0').append('\0');
+        put16(1);  // planes
+        put16(32); // bits a pixel
+        put32(static_cast<unsigned>(images[i].size()));
+        put32(offset);
+        offset += static_cast<unsigned>(images[i].size());
+    }
+    for (const QByteArray& image : images)
+        ico.append(image);
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(ico) == ico.size();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -194,6 +238,7 @@ int main(int argc, char** argv)
     bool ok = Splash().convertToFormat(QImage::Format_RGB32).save(out.filePath(QStringLiteral("Splash/hollowmere.png")));
     ok = Icon(256).save(out.filePath(QStringLiteral("icon-256.png"))) && ok;
     ok = Icon(64).save(out.filePath(QStringLiteral("icon-64.png"))) && ok;
+    ok = SaveIco(out.filePath(QStringLiteral("hollowmere.ico"))) && ok;
     if (!ok)
         err << "could not write the artwork\n";
     return ok ? 0 : 1;

@@ -1,9 +1,11 @@
 #include "mainwindow/list_file_parse.h"
 
+#ifndef _WIN32 // Windows reads lists on its ANSI code page (list_file_encoding_win32.cpp)
 #include <cerrno>
 #include <iconv.h>
 #include <langinfo.h>
 #include <locale.h>
+#endif
 
 namespace hm {
 
@@ -29,6 +31,7 @@ bool ListFileReader::Next(std::string& path)
     return false;
 }
 
+#ifndef _WIN32
 namespace {
 
 bool SameCodeset(std::string_view a, std::string_view b)
@@ -125,6 +128,12 @@ bool ListFileEncoding::FromUtf8(std::string& line)
     line = std::move(spelled);
     return true;
 }
+
+bool ListFileEncoding::ToPath(std::string& line)
+{
+    return Accepts(line);
+}
+#endif
 
 std::string FolderEntry(std::string path, char separator)
 {

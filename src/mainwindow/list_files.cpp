@@ -9,9 +9,10 @@
 #include "platform/message_box.h"
 #include "platform/regular_file.h"
 #include "platform/services.h"
+#include "platform/utf8_text.h"
 #include "presentation/window_helpers.h"
 
-#include <QFile>
+#include <QDir>
 #include <QUrl>
 #include <QWidget>
 
@@ -26,6 +27,13 @@ QString Title()
     return QString::fromLatin1(kApplicationTitle);
 }
 
+// Entries end in the system's separator.
+#ifdef _WIN32
+constexpr char kEntrySeparator = '\\';
+#else
+constexpr char kEntrySeparator = '/';
+#endif
+
 } // namespace
 
 void LoadFolderList(ListModel& list, const QString& filePath, MessageService& messages, QWidget* parent)
@@ -37,7 +45,7 @@ void LoadFolderList(ListModel& list, const QString& filePath, MessageService& me
 
     // Only a regular file of sane size is read; a FIFO or a device is
     // refused at once, without waiting or reading without end.
-    const std::string file = QFile::encodeName(filePath).toStdString();
+    const std::string file = CorePath(filePath);
     RegularFileRead read = ReadRegularFile(file);
     if (!read.Ok())
         throw std::runtime_error(read.error);
@@ -57,9 +65,9 @@ void LoadFolderList(ListModel& list, const QString& filePath, MessageService& me
     std::string path;
     while (reader.Next(path)) {
         yield();
-        if (!(text == ListText::FromUtf16 ? encoding.FromUtf8(path) : encoding.Accepts(path)))
+        if (!(text == ListText::FromUtf16 ? encoding.FromUtf8(path) : encoding.ToPath(path)))
             continue;
-        std::string entry = FolderEntry(std::move(path));
+        std::string entry = FolderEntry(std::move(path), kEntrySeparator);
         // An existing folder, or a link to one: either is a root a scan can walk.
         if (IsExistingFolder(entry))
             list.Add(std::move(entry));
@@ -94,8 +102,8 @@ void PushButton10_Click(ListModel& roots, Services& services, QWidget* parent, c
 {
     NumberedHandler handler(*services.messages, parent, QStringLiteral("Form1"),
                             QStringLiteral("PushButton10_Click"));
-    const QString samples = programFolder + QStringLiteral("/Samples/");
-    handler.Step(100, [&] { roots.Add(QFile::encodeName(samples).toStdString()); });
+    const QString samples = QDir::toNativeSeparators(programFolder + QStringLiteral("/Samples/"));
+    handler.Step(100, [&] { roots.Add(CorePath(samples)); });
     bool open = true; // a question that failed counts as answered Yes
     handler.Step(102, [&] { open = services.messages->Ask(parent, Title(), QString::fromLatin1(kSampleQuestion)); });
     if (open)

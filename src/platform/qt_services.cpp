@@ -67,9 +67,8 @@ std::string QtFolderPicker::ChooseFolder(QWidget* owner, const QString& prompt)
     QString path = QDir::toNativeSeparators(chosen);
     while (path.size() > 1 && path.endsWith(QDir::separator()))
         path.chop(1);
-    // Qt decoded the name from the file system's bytes; encodeName gives the
-    // very same bytes back, also for a name that isn't valid text.
-    return QFile::encodeName(path).toStdString();
+    // The very same name back, also one that isn't valid text.
+    return CorePath(path);
 }
 
 QStringList QtFileDialogService::OpenFiles(QWidget* owner, const QString& title, const QStringList& filters)

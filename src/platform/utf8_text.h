@@ -2,10 +2,16 @@
 
 #include "platform/utf8_bytes.h"
 
+#include <QFile>
 #include <QString>
 #include <QStringDecoder>
 
+#include <string>
 #include <string_view>
+
+#ifdef _WIN32
+#include "platform/wtf8.h"
+#endif
 
 namespace hm {
 
@@ -54,6 +60,21 @@ inline QString DisplayText(std::string_view bytes)
     }
     shown += ExactFromUtf8(bytes.substr(run));
     return shown;
+}
+
+// A path Qt hands over (a dialog's answer, the program folder) as the core's
+// bytes for it. On Windows a name is UTF-16 and the core spells it in WTF-8,
+// exactly (QFile::encodeName would go through the ANSI code page and lose
+// every character outside it); elsewhere a name is the file system's bytes,
+// which QFile::encodeName gives back exactly.
+inline std::string CorePath(const QString& path)
+{
+#ifdef _WIN32
+    return Utf16ToWtf8(std::u16string_view(reinterpret_cast<const char16_t*>(path.utf16()),
+                                           static_cast<std::size_t>(path.size())));
+#else
+    return QFile::encodeName(path).toStdString();
+#endif
 }
 
 } // namespace hm

@@ -40,6 +40,7 @@ QString Q(const std::string& s)
     return QString::fromStdString(s);
 }
 
+#ifndef _WIN32
 bool InTrash(const std::string& original)
 {
     const std::filesystem::path info = gDataHome + "/Trash/info";
@@ -52,6 +53,7 @@ bool InTrash(const std::string& original)
             return true;
     return false;
 }
+#endif
 
 class ThrowingTrash final : public hm::TrashService {
 public:
@@ -134,6 +136,10 @@ private slots:
 
     void everyCheckedFolderGoesToTheRealTrash()
     {
+#ifdef _WIN32
+        if (hm::testing::UnderWine())
+            QSKIP("Wine has no working IFileOperation: its recycle bin takes no folder");
+#endif
         const std::unique_ptr<hm::TrashService> realTrash = hm::UserTrash();
         services.trash = realTrash.get();
         const std::string plain = tree->Folder("data/plain");
@@ -146,7 +152,9 @@ private slots:
         QCOMPARE(results.Count(), std::size_t(0));
         for (const std::string& p : {plain, spaced, hidden}) {
             QVERIFY2(!Exists(p), p.c_str());
+#ifndef _WIN32 // the recycle bin keeps no folder of its own to look into
             QVERIFY2(InTrash(p), p.c_str());
+#endif
         }
     }
 
@@ -272,7 +280,7 @@ private slots:
         results.Add(tree->Path("data/empty"), true);
         results.Add(empty, true);
         results.Add(zeroes, true);
-        results.Add(zeroes + "/a", true);
+        results.Add(tree->Path("data/zeroes/a"), true);
         results.Add(full, true);
         fakes->messages.answers.push_back(Answer::Yes);
         Run();
@@ -359,7 +367,9 @@ int main(int argc, char** argv)
     TempTree dataHome;
     gDataHome = dataHome.Path("data");
     std::filesystem::create_directories(gDataHome);
+#ifndef _WIN32
     ::setenv("XDG_DATA_HOME", gDataHome.c_str(), 1);
+#endif
     QApplication app(argc, argv);
     DeleteCommandTest test;
     return QTest::qExec(&test, argc, argv);

@@ -52,6 +52,8 @@ check "zsh completion" test -n "$zsh"
 doc=$usr/share/doc/hollowmere
 check "page installed" test -s "$doc/index.html"
 check "copyright" test -s "$doc/copyright"
+grep -qx 'License: GPL-3.0+' "$doc/copyright" || fail "copyright names no GPL-3.0+ licence"
+grep -q '<project_license>GPL-3.0-or-later</project_license>' "$metainfo" || fail "metainfo names no project licence"
 for src in $(grep -o '<img src="[^"]*"' "$doc/index.html" | sed 's/<img src="\(.*\)"/\1/'); do
     check "page picture $src" test -s "$doc/$src"
 done

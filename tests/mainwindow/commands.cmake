@@ -11,3 +11,7 @@ set_target_properties(list_files_test result_export_test settings_dialog_test PR
 add_executable(render_settings_dialog ${CMAKE_CURRENT_LIST_DIR}/render_settings_dialog.cpp)
 target_link_libraries(render_settings_dialog PRIVATE hm_qt)
 target_include_directories(render_settings_dialog PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+hm_qt_program(render_settings_dialog)
+if(WIN32) # built by scripts/render_windows_screenshots.sh when it runs
+  set_target_properties(render_settings_dialog PROPERTIES EXCLUDE_FROM_ALL ON)
+endif()

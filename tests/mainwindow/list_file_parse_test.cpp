@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <string>
 #include <vector>
 
@@ -71,6 +75,9 @@ TEST(FolderEntry, AppendsOneSeparatorWhereMissing)
 // bytes go; on another encoding a line that isn't text of it names no folder.
 TEST(ListFileEncoding, ChecksOnlyWhereTheLocaleIsNotUtf8)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows names are UTF-16: lines are converted from the code page (next test)";
+#endif
     for (const char* codeset : {"UTF-8", "utf8", "ANSI_X3.4-1968", ""}) {
         hm::ListFileEncoding encoding(codeset);
         EXPECT_TRUE(encoding.Accepts("/data/\xff")) << codeset;
@@ -89,5 +96,22 @@ TEST(ListFileEncoding, ChecksOnlyWhereTheLocaleIsNotUtf8)
     EXPECT_TRUE(latin9.FromUtf8(line) && line == "/data/Gr\xFC\xDF" "e \xA4") << line;
     EXPECT_FALSE(latin9.FromUtf8(cjk)); // no spelling in Latin-9
 }
+
+#ifdef _WIN32
+// A line is text of the ANSI code page and becomes the core's spelling of the
+// UTF-16 name it stands for; what the code page doesn't define names nothing.
+TEST(ListFileEncoding, WindowsLinesAreConvertedFromTheCodePageStrictly)
+{
+    const auto path = [](const char* codeset, std::string line) {
+        hm::ListFileEncoding encoding(codeset);
+        return encoding.ToPath(line) ? line : std::string("(none)");
+    };
+    EXPECT_EQ(path("CP1252", "C:\\Caf\xE9"), "C:\\Caf\xC3\xA9");
+    EXPECT_EQ(path("CP932", "C:\\\x82\xA0"), "C:\\\xE3\x81\x82");
+    EXPECT_EQ(path("CP932", "C:\\\x82"), "(none)"); // a lead byte cut short
+    EXPECT_EQ(path("UTF-8", "C:\\\xFF"), "(none)");
+    EXPECT_EQ(hm::ListFileEncoding::LocaleCodeset(), "CP" + std::to_string(GetACP()));
+}
+#endif
 
 } // namespace

@@ -1,7 +1,6 @@
 #include "mainwindow/list_files.h"
 
 #include "fakes/fake_services.h"
-#include "fakes/watchdog.h"
 #include "platform/list_model.h"
 #include "presentation/window_helpers.h"
 
@@ -15,7 +14,14 @@
 
 #include <chrono>
 #include <stdexcept>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include "fakes/watchdog.h"
+
 #include <sys/stat.h>
+#endif
 
 using hm::fakes::FakeServices;
 
@@ -38,7 +44,8 @@ private:
     QTemporaryDir dir_;
     QString root_; // holds the folders a and b and the file plain.txt
 
-    QString Path(const QString& name) const { return root_ + QLatin1Char('/') + name; }
+    // In the system's separators, as entries end.
+    QString Path(const QString& name) const { return QDir::toNativeSeparators(root_ + QLatin1Char('/') + name); }
 
     QString WriteList(const QString& name, const QByteArray& bytes)
     {
@@ -79,7 +86,8 @@ private slots:
         QVERIFY(QDir::setCurrent(root_));
         const QStringList entries = Load(text, fakes);
         QVERIFY(QDir::setCurrent(previous));
-        QCOMPARE(entries, QStringList({Path("a/"), Path("with blank /"), Path("a/"), QStringLiteral("a/"), Path("b/")}));
+        QCOMPARE(entries, QStringList({Path("a/"), Path("with blank /"), Path("a/"),
+                                       QDir::toNativeSeparators(QStringLiteral("a/")), Path("b/")}));
         QVERIFY(fakes.messages.messages.empty());
     }
 
@@ -87,7 +95,7 @@ private slots:
     {
         FakeServices fakes;
         const QByteArray text = QByteArray("\xEF\xBB\xBF") + Path("a").toUtf8() + "\r\n" + Path("b").toUtf8() + "\r\n";
-        QCOMPARE(text.left(4), QByteArray("\xEF\xBB\xBF/"));
+        QCOMPARE(text.left(3), QByteArray("\xEF\xBB\xBF"));
         QCOMPARE(Load(text, fakes), QStringList({Path("b/")}));
     }
 
@@ -95,6 +103,9 @@ private slots:
     // not as "x" + U+FFFD, which names another folder that exists too.
     void linesAreTheBytesThatNameTheFolder()
     {
+#ifdef _WIN32
+        QSKIP("Windows names are UTF-16, not bytes: a line is text of the ANSI code page (next test)");
+#else
         const std::string root = QFile::encodeName(root_).toStdString();
         const std::string raw = root + "/x\xff";
         const std::string replaced = root + "/x\xEF\xBF\xBD";
@@ -108,12 +119,37 @@ private slots:
         QCOMPARE(list.Count(), std::size_t{1});
         QCOMPARE(list.Text(1), raw + "/");
         QVERIFY(fakes.messages.messages.empty());
+#endif
+    }
+
+    // A list is text of the ANSI code page: the bytes of "Café" in it load
+    // the folder of that (UTF-16) name.
+    void windowsLinesAreTextOfTheAnsiCodePage()
+    {
+#ifndef _WIN32
+        QSKIP("a Windows rule: on POSIX a line's bytes are the name (previous test)");
+#else
+        const QString name = QStringLiteral("Caf\u00e9");
+        QVERIFY(QDir(root_).mkpath(name));
+        const std::wstring wide = Path(name).toStdWString();
+        char ansi[4 * MAX_PATH];
+        BOOL lossy = FALSE;
+        const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.c_str(), static_cast<int>(wide.size()), ansi,
+                                          sizeof ansi, nullptr, GetACP() == CP_UTF8 ? nullptr : &lossy);
+        if (n <= 0 || lossy)
+            QSKIP("this ANSI code page has no \u00e9");
+        FakeServices fakes;
+        QCOMPARE(Load(QByteArray(ansi, n) + "\r\n", fakes), QStringList({Path(name + QLatin1Char('/'))}));
+#endif
     }
 
     // A FIFO (nobody writing) and an endless device are refused at once
     // with a message, as is a file far too big to be a list.
     void whatIsNotARegularFileIsRefusedAtOnce()
     {
+#ifdef _WIN32
+        QSKIP("FIFOs, /dev/zero and a child process to catch a hang are POSIX's");
+#else
         const QString fifo = Path(QStringLiteral("fifo.txt"));
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
         for (const QString& path : {fifo, QStringLiteral("/dev/zero")}) {
@@ -136,6 +172,7 @@ private slots:
         hm::ListModel list;
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, hm::LoadFolderList(list, big, fakes.messages, nullptr));
         QCOMPARE(list.Count(), std::size_t{0});
+#endif
     }
 
     // "Unicode" text from a Windows editor, in either byte order, names its
@@ -181,10 +218,13 @@ private slots:
         hm::ListModel roots;
         hm::PushButton1_Click(roots, services, &window);
 
+#ifdef _WIN32
+        const QString help = QStringLiteral("File should look like:\rC:\\test\\\rC:\\test2\\\retc.");
+#else
+        const QString help = QStringLiteral("File should look like:\r/home/user/test/\r/home/user/test2/\retc.");
+#endif
         QCOMPARE(Entries(roots), QStringList({Path("b/"), Path("a/")}));
-        QCOMPARE(fakes.messages.Texts(),
-                 QStringList({QStringLiteral("File should look like:\r/home/user/test/\r/home/user/test2/\retc."),
-                              QStringLiteral("File not found")}));
+        QCOMPARE(fakes.messages.Texts(), QStringList({help, QStringLiteral("File not found")}));
         QCOMPARE(fakes.messages.messages.front().title, QStringLiteral("Hollowmere"));
         QCOMPARE(fakes.fileDialogs.openCalls.size(), std::size_t{1});
         QCOMPARE(fakes.fileDialogs.openCalls.front().title,

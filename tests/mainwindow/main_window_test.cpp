@@ -359,13 +359,22 @@ void MainWindowTest::homePageIsTheProgramsOwnPage()
 void MainWindowTest::addOneFolderForms()
 {
     Fixture f;
+    // The picker's answers and the entries they become, in the system's style:
+    // one separator at the end, a root's not doubled, a network path as it is.
+#ifdef _WIN32
+    f.fakes.folderPicker.answers = {"C:\\x\\y", "C:\\", "C:\\x\\y", "D:\\a b\\c", "\\\\server\\share"};
+    const std::vector<std::string> entries{"C:\\x\\y\\", "C:\\", "C:\\x\\y\\", "D:\\a b\\c\\",
+                                           "\\\\server\\share\\"};
+#else
     f.fakes.folderPicker.answers = {"/x/y", "/", "/x/y", "/a b/c"};
-    for (int i = 0; i < 4; ++i)
+    const std::vector<std::string> entries{"/x/y/", "/", "/x/y/", "/a b/c/"};
+#endif
+    for (std::size_t i = 0; i < entries.size(); ++i)
         f.window->button(6)->click();
-    QCOMPARE(Texts(f.window->roots()), (std::vector<std::string>{"/x/y/", "/", "/x/y/", "/a b/c/"}));
+    QCOMPARE(Texts(f.window->roots()), entries);
     QCOMPARE(f.fakes.folderPicker.prompts.first(), QStringLiteral("Select Folder"));
     QCOMPARE(f.fakes.folderPicker.owners.first(), f.window.get());
-    QCOMPARE(f.window->rootsModel().rowCount(), 4);
+    QCOMPARE(f.window->rootsModel().rowCount(), static_cast<int>(entries.size()));
     QVERIFY(f.fakes.messages.messages.empty());
     // The result list is not touched.
     QCOMPARE(f.window->results().Count(), std::size_t(0));
@@ -526,7 +535,7 @@ void MainWindowTest::otherButtonsReachTheirCommands()
     // Load Sample/Example Folders: the sample folder becomes a root; "No" keeps the browser shut.
     f.fakes.messages.answers = {hm::MessageService::Answer::No};
     w.button(10)->click();
-    QCOMPARE(Texts(w.roots()), std::vector<std::string>{(f.program.path() + QStringLiteral("/Samples/")).toStdString()});
+    QCOMPARE(Texts(w.roots()), std::vector<std::string>{QDir::toNativeSeparators(f.program.path() + QStringLiteral("/Samples/")).toStdString()});
     QVERIFY(f.fakes.browser.opened.isEmpty());
 
     // Load List Of Folders From File: help text, then the open dialog (cancelled).

@@ -11,8 +11,10 @@
 #include <QTimer>
 #include <QWidget>
 
+#ifndef _WIN32
 #include <csignal>
 #include <sys/resource.h>
+#endif
 
 using hm::fakes::FakeServices;
 
@@ -35,6 +37,7 @@ void WriteAll(const QString& path, const QByteArray& bytes)
         qFatal("cannot write %s", qPrintable(path));
 }
 
+#ifndef _WIN32
 // Limits how large a file this process may write, for a disk that fills up.
 class FileSizeLimit {
 public:
@@ -51,6 +54,7 @@ public:
 private:
     rlimit saved_{};
 };
+#endif
 
 } // namespace
 
@@ -157,6 +161,9 @@ private slots:
 
     void failedWriteLeavesTheExistingFileAsItWas()
     {
+#ifdef _WIN32
+        QSKIP("Windows has no limit on the size of file a process may write to make a write fail");
+#else
         FakeServices fakes;
         const QByteArray old("the results saved last time\r\n");
         WriteAll(Path("kept.txt"), old);
@@ -173,6 +180,7 @@ private slots:
         // No temporary file is left behind either.
         QCOMPARE(QDir(dir_.path()).entryList({QStringLiteral("kept.txt*")}, QDir::Files),
                  QStringList({QStringLiteral("kept.txt")}));
+#endif
     }
 
     void rowsRemovedDuringTheSaveFailWithoutTouchingTheFile()

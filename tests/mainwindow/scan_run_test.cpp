@@ -455,6 +455,9 @@ void ScanRunTest::missingRootIsReportedAtItsTurn()
 // reason, whatever the options; the next root goes on.
 void ScanRunTest::rootOnAKernelFileSystemIsRefusedAtItsTurn()
 {
+#ifdef _WIN32
+    QSKIP("Windows has no kernel file systems like /proc");
+#endif
     Fixture f;
     f.MakeFolders({"good/empty"});
     hm::SaveSetting(f.fakes.settings, hm::keys::Check2, "0"); // system folders not skipped
@@ -470,16 +473,26 @@ void ScanRunTest::rootOnAKernelFileSystemIsRefusedAtItsTurn()
     QCOMPARE(f.Results(), std::set<std::string>{f.Path("good/empty")});
 }
 
-// Roots written with "//", "..", ".", relative to the current folder or
-// through a link all give results under the folder's real, full path, which
-// is what deletion takes; the folders-to-scan list keeps what was entered.
+// Roots written with doubled separators, "..", ".", relative to the current
+// folder or (POSIX) through a link, or (Windows) with "/" for "\", all give
+// results under the folder's full path, which is what deletion takes; the
+// folders-to-scan list keeps what was entered.
 void ScanRunTest::resultsAreFullCleanPathsWhateverTheRootsLookLike()
 {
     Fixture f;
     f.MakeFolders({"data/empty", "side"});
+#ifdef _WIN32
+    // The full path as GetFullPathNameW gives it; a link on the way is not
+    // resolved there, so none is entered here.
+    std::string slashes = f.Path("data/");
+    std::replace(slashes.begin(), slashes.end(), '\\', '/');
+    const std::vector<std::string> entered{f.Path("data//"), f.Path("side/../data/"), f.Path("./data/./"),
+                                           "data\\", slashes};
+#else
     f.data.Link("link", "data");
     const std::vector<std::string> entered{"/" + f.Path("data//"), f.Path("side/../data/"), f.Path("./data/./"),
                                            "data/", f.Path("link/")};
+#endif
     for (const std::string& root : entered)
         f.window->roots().Add(root);
     const QString previous = QDir::currentPath();

@@ -153,14 +153,18 @@ private slots:
         WritePicture(folder.Splash(QStringLiteral("splash.png")), QSize(40, 30), Qt::red);
         MemorySettingsStore settings;
         SaveSetting(settings, keys::ShowAgain, "1");
-        QWidget* before = LastSplashWindow();
+        // Watched, not compared by address: a new window may well be made
+        // where the one it replaced was (Windows' heap does so).
+        const QPointer<QWidget> before = LastSplashWindow();
+        QWidget* const beforeAddress = before.data();
         SplashShow(settings, folder.dir.path(), kShort);
-        QCOMPARE(LastSplashWindow(), before);
+        QCOMPARE(LastSplashWindow(), beforeAddress);
+        QCOMPARE(before.data(), beforeAddress); // not replaced
 
         SaveSetting(settings, keys::ShowAgain, "0");
         SplashShow(settings, folder.dir.path(), kShort);
         QVERIFY(LastSplashWindow() != nullptr);
-        QVERIFY(LastSplashWindow() != before);
+        QVERIFY(before.isNull()); // the one before, if any, was replaced
     }
 
     void nothingToShow()

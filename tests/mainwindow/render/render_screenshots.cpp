@@ -4,6 +4,8 @@
 //
 //   QT_QPA_PLATFORM=offscreen render_screenshots <output folder>
 //   QT_QPA_PLATFORM=offscreen render_screenshots <output folder> --dark-desktop
+//   render_screenshots <output folder> --hold FILE   (keeps the main window on
+//       screen after the scan: hold_on_screen.h)
 //
 // With --dark-desktop the desktop hands the program a dark palette, as a dark
 // theme does, and the scan runs over a tree of long folder names: the picture
@@ -15,6 +17,7 @@
 #include "platform/qt_list_model.h"
 #include "presentation/splash.h"
 #include "presentation/window_helpers.h"
+#include "hold_on_screen.h"
 
 #include <QApplication>
 #include <QDir>
@@ -102,8 +105,9 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
     const bool darkDesktop = argc == 3 && QByteArray(argv[2]) == "--dark-desktop";
-    if (argc != 2 && !darkDesktop) {
-        std::fprintf(stderr, "usage: render_screenshots <output folder> [--dark-desktop]\n");
+    const bool hold = argc == 4 && QByteArray(argv[2]) == "--hold";
+    if (argc != 2 && !darkDesktop && !hold) {
+        std::fprintf(stderr, "usage: render_screenshots <output folder> [--dark-desktop | --hold FILE]\n");
         return 2;
     }
     const QString out = QString::fromLocal8Bit(argv[1]);
@@ -118,7 +122,7 @@ int main(int argc, char* argv[])
     window.show();
 
     // What "Load Sample/Example Folders" appends, then a scan of it.
-    window.roots().Add((hm::ProgramFolder() + QStringLiteral("/Samples/")).toStdString());
+    window.button(10)->click();
     window.button(4)->click();
     if (fakes.messages.CountText(QStringLiteral("Done.")) != 1) {
         std::fprintf(stderr, "the scan did not end with \"Done.\"\n");
@@ -149,5 +153,7 @@ int main(int argc, char* argv[])
         ++failures;
     }
     QTextStream(stdout) << "results " << window.results().Count() << "\n";
+    if (failures == 0 && hold)
+        return hm::render::HoldOnScreen(window, QString::fromLocal8Bit(argv[3]));
     return failures == 0 ? 0 : 1;
 }
