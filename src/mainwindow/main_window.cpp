@@ -53,7 +53,9 @@ public:
     void FolderFound(const std::string& path) override
     {
         std::lock_guard lock(mutex_);
-        found_.Add(path);
+        // After Stop the list keeps what the scan had reported by the press.
+        if (!StopScan.load())
+            found_.Add(path);
     }
     void ScanFailed(const ScanFailure& failure) override
     {
@@ -424,8 +426,9 @@ void Form1::DrainFound(ScanCollector& collector, ScanProgress& progress)
 {
     const ListModel::Batch found = collector.TakeFound();
     results_.Append(found, /*checked=*/true);
+    // After Stop the header stays where the scan stood at the press.
     const std::string current = progress.CurrentPath();
-    if (!current.empty())
+    if (!current.empty() && !StopScan.load())
         rootsModel_->SetHeaderText(QString::fromLatin1(kSearchingPrefix) + DisplayText(current));
 }
 

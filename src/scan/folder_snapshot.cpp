@@ -136,7 +136,6 @@ public:
             for (auto& block : worker.names.TakeBlocks())
                 snapshot_.nameBlocks_.push_back(std::move(block));
         }
-        snapshot_.stopped_ = stopped_;
         snapshot_.size_ = static_cast<std::size_t>(nextIndex_.load(std::memory_order_relaxed));
     }
 
@@ -379,7 +378,7 @@ private:
                     return;
                 }
                 if (stop_.load(std::memory_order_relaxed)) {
-                    halt_ = stopped_ = true;
+                    halt_ = true;
                     wake_.notify_all();
                     grow_.notify_all();
                     return;
@@ -632,7 +631,6 @@ private:
     int busy_ = 0;
     int waiting_ = 0;
     bool halt_ = false;
-    bool stopped_ = false;
 
     std::atomic<std::uint64_t> nextIndex_{0};
     std::atomic<std::size_t> openFolders_{0};

@@ -84,8 +84,6 @@ public:
     const SnapshotNode& Node(std::uint32_t index) const;
     // The error that made a node Failed.
     int ErrorOf(std::uint32_t index) const;
-    // After Finish: whether reading ended early because of the stop flag.
-    bool Stopped() const { return stopped_; }
 
     // Blocks until the node's result is known and returns its flags: its tree
     // is Complete, or it is Settled with a tree that already can't qualify
@@ -118,7 +116,6 @@ private:
     Settings settings_;
     std::unique_ptr<Reader> reader_;
     std::size_t size_ = 0;
-    bool stopped_ = false;
     bool finished_ = false;
     mutable std::mutex errorsMutex_;
     std::unordered_map<std::uint32_t, int> errors_;

@@ -54,8 +54,8 @@ public:
     ScanEngine(FileSystem& fileSystem, ScanOptionsSource& options, unsigned threads = 0);
 
     // Walks one root and hands its results and failures to the listener. The
-    // root itself is never reported. Stops early once StopScan is true; what
-    // was found before that is still handed out.
+    // root itself is never reported. Once StopScan is true nothing more is
+    // handed out: what went out is the start of the whole result.
     void SearchEmptyFoldersinFolder(const std::string& root, ScanListener& listener,
                                     const std::atomic<bool>& StopScan, ScanProgress* progress = nullptr);
 

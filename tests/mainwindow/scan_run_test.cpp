@@ -119,6 +119,7 @@ private slots:
     void closingTheWindowEndsTheRunSilently();
     void runGoesOnBehindAModalDialog();
     void resultsShowWhileTheWalkIsHeld();
+    void stopKeepsWhatWasReportedByThePress();
 };
 
 void ScanRunTest::findsEmptyFoldersOfEveryRootChecked()
@@ -624,6 +625,38 @@ void ScanRunTest::resultsShowWhileTheWalkIsHeld()
         all.push_back(item.text);
     QCOMPARE(all, (std::vector<std::string>{f.Path("root/a"), f.Path("root/a/b"), f.Path("root/m/n"),
                                             f.Path("root/z"), f.Path("root/z/y")}));
+}
+
+// While h is held the other readers read everything after it; Stop keeps
+// what the list held then, the start of the whole result, and nothing else.
+void ScanRunTest::stopKeepsWhatWasReportedByThePress()
+{
+    hm::fakes::TracingFileSystem fileSystem;
+    Fixture f(&fileSystem);
+    f.MakeFolders({"root/a/b", "root/h/i", "root/x/y", "root/z"});
+    hm::fakes::ListingGate gate(f.Path("root/h"));
+    fileSystem.beforeListing = gate.Hook();
+    f.window->roots().Add(f.Path("root/"));
+    std::vector<std::string> atThePress;
+    Poll poll([&] {
+        if (!atThePress.empty() || !gate.Held() || f.window->results().Count() < 2 || fileSystem.Listings() < 7)
+            return;
+        for (const auto& item : f.window->results().Items())
+            atThePress.push_back(item.text);
+        f.window->button(4)->click();
+        gate.Release();
+    });
+    QTimer::singleShot(15000, [&] { gate.Release(); });
+
+    f.window->button(4)->click();
+
+    QCOMPARE(atThePress, (std::vector<std::string>{f.Path("root/a"), f.Path("root/a/b")}));
+    std::vector<std::string> kept;
+    for (const auto& item : f.window->results().Items())
+        kept.push_back(item.text);
+    QCOMPARE(kept, atThePress);
+    QCOMPARE(f.fakes.messages.Texts(), QStringList{QStringLiteral("Done.")});
+    QCOMPARE(f.Header(), QStringLiteral("Folders To Scan For Empty Folders"));
 }
 
 QTEST_MAIN(ScanRunTest)
