@@ -57,6 +57,11 @@ public:
         if (!StopScan.load())
             found_.Add(path);
     }
+    void RootProtected(const std::string& message) override
+    {
+        std::lock_guard lock(mutex_);
+        notices_.push_back(message);
+    }
     void ScanFailed(const ScanFailure& failure) override
     {
         std::lock_guard lock(mutex_);
@@ -72,11 +77,17 @@ public:
         std::lock_guard lock(mutex_);
         return std::exchange(failures_, {});
     }
+    std::vector<std::string> TakeNotices()
+    {
+        std::lock_guard lock(mutex_);
+        return std::exchange(notices_, {});
+    }
 
 private:
     std::mutex mutex_;
     ListModel::Batch found_;
     std::vector<ScanFailure> failures_;
+    std::vector<std::string> notices_;
 };
 
 namespace {
@@ -440,11 +451,15 @@ void Form1::ShowRootReports(bool evenBehindDialog)
         return;
     reporting_ = true;
     while (!pendingRootReports_.empty()) {
-        const ScanFailure failure = std::move(pendingRootReports_.front());
+        const RootReport report = std::move(pendingRootReports_.front());
         pendingRootReports_.erase(pendingRootReports_.begin());
-        if (!closing_)
-            ShowErrorReport(*services_.messages, this, ExactFromUtf8(FailureLine(failure)), QStringLiteral("Form1"),
-                            QStringLiteral("PushButton4_Click"), kStepOpenRoot);
+        if (closing_)
+            continue;
+        if (!report.notice.empty())
+            services_.messages->Inform(this, QString::fromLatin1(kApplicationTitle), ExactFromUtf8(report.notice));
+        else
+            ShowErrorReport(*services_.messages, this, ExactFromUtf8(FailureLine(report.failure)),
+                            QStringLiteral("Form1"), QStringLiteral("PushButton4_Click"), kStepOpenRoot);
     }
     reporting_ = false;
 }
@@ -472,10 +487,12 @@ void Form1::WalkRoots(const std::vector<std::string>& rootList, ScanCollector& c
         DrainFound(collector, progress);
         for (ScanFailure& failure : collector.TakeFailures()) {
             if (failure.step == kStepOpenRoot)
-                pendingRootReports_.push_back(std::move(failure));
+                pendingRootReports_.push_back(RootReport{std::move(failure), {}});
             else
                 walkFailures.push_back(std::move(failure));
         }
+        for (std::string& notice : collector.TakeNotices())
+            pendingRootReports_.push_back(RootReport{{}, std::move(notice)});
         bool stop = true;
         const bool last = i + 1 == rootList.size();
         if (!last && h.Step(118, [&] { stop = StopScan.load(); }) && !stop && !closing_)

@@ -153,9 +153,17 @@ void ScanEngine::SearchEmptyFoldersinFolder(const std::string& root, ScanListene
         listener.ScanFailed(ScanFailure{root, kStepOpenRoot, fileSystem_.DescribeError(error)});
         return;
     }
+    if (const ProtectedPlace place = places_.Around(fileSystem_, canonical); place != ProtectedPlace::None) {
+        fileSystem_.CloseFolder(handle);
+        listener.RootProtected(NothingListedText(root, place));
+        return;
+    }
     if (progress)
         progress->SetCurrentPath(canonical);
     FolderSnapshot::Settings settings;
+    FolderIdentity identity;
+    settings.rootIsMountRoot = fileSystem_.Identify(handle, identity) == 0 && identity.mountRoot;
+    settings.protectedPlaces = &places_;
     settings.threads = threads_;
     settings.maxOpenFolders = openFolderLimit_;
     settings.progress = progress;

@@ -120,6 +120,7 @@ private slots:
     void runGoesOnBehindAModalDialog();
     void resultsShowWhileTheWalkIsHeld();
     void stopKeepsWhatWasReportedByThePress();
+    void protectedPlacesAreNeverListed();
 };
 
 void ScanRunTest::findsEmptyFoldersOfEveryRootChecked()
@@ -657,6 +658,25 @@ void ScanRunTest::stopKeepsWhatWasReportedByThePress()
     QCOMPARE(kept, atThePress);
     QCOMPARE(f.fakes.messages.Texts(), QStringList{QStringLiteral("Done.")});
     QCOMPARE(f.Header(), QStringLiteral("Folders To Scan For Empty Folders"));
+}
+
+// What other programs keep is never listed; a root inside the trash says why, once.
+void ScanRunTest::protectedPlacesAreNeverListed()
+{
+    Fixture f;
+    f.MakeFolders({"r/.git/refs/heads", "r/mail/cur", "r/mail/new", "r/mail/tmp", "r/plain", "data/Trash/files/x"});
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(f.Path("data")));
+    f.window->roots().Add(f.Path("r/"));
+    f.window->roots().Add(f.Path("data/Trash/files/"));
+
+    f.window->button(4)->click();
+
+    dataHome.isNull() ? qunsetenv("XDG_DATA_HOME") : qputenv("XDG_DATA_HOME", dataHome);
+    QCOMPARE(f.Results(), std::set<std::string>{f.Path("r/plain")});
+    const QString why = QString::fromStdString("'" + f.Path("data/Trash/files/") + "' is inside the trash; nothing in it is listed");
+    QCOMPARE(f.fakes.messages.Texts(), (QStringList{why, QStringLiteral("Done.")}));
+    QVERIFY(f.fakes.messages.messages.front().icon == hm::MessageService::Icon::None);
 }
 
 QTEST_MAIN(ScanRunTest)

@@ -555,8 +555,12 @@ TEST(ScanEngineTest, SizesAreAskedOnlyWhileAFolderCouldStillBeAllZero)
     tree.File("Odd/link-first", std::string(10, 'x'));
     fakes::TracingFileSystem fs;
     Scan(tree, {tree.Root()}, Options(), 1, fs);
-    // One size for "Full" (the first file settles it), one for "Odd".
-    EXPECT_LE(fs.Inspections(), 2u);
+    // One size for "Full" (the first file settles it), one for "Odd", beyond
+    // the look along the root's way that an empty root beside it costs too.
+    TempTree empty;
+    fakes::TracingFileSystem way;
+    Scan(empty, {empty.Root()}, Options(), 1, way);
+    EXPECT_LE(fs.Inspections() - way.Inspections(), 2u);
 }
 
 // Options change while results go out: the store's new ignore list applies
