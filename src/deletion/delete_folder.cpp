@@ -105,12 +105,13 @@ bool SplitRoot(const std::string& path, PathStyle style, std::string& root, std:
     return false;
 }
 
-enum class Reach { Reached, Gone, BehindLink, Failed };
+enum class Reach { Reached, Gone, BehindLink, Failed, Protected };
 
 // Opens the folder that holds folder, one name at a time from its root,
-// never following a link, and gives the folder's own name.
-Reach OpenHolder(FileSystem& fs, const std::string& folder, PathStyle style, OwnedHandle& holder,
-                 std::string& name, int& error)
+// never following a link nor going into a protected place, and gives the
+// folder's own name.
+Reach OpenHolder(FileSystem& fs, const std::string& folder, PathStyle style, const ProtectedPlaces& places,
+                 OwnedHandle& holder, std::string& name, int& error, ProtectedPlace& place)
 {
     std::string root;
     std::size_t at = 0;
@@ -135,7 +136,16 @@ Reach OpenHolder(FileSystem& fs, const std::string& folder, PathStyle style, Own
 
     if ((error = fs.OpenFolder(root, /*followLink=*/false, holder.out())) != 0)
         return error == ENOENT ? Reach::Gone : Reach::Failed;
+    std::string reached = root;
+    const auto protectedIn = [&](std::string_view step) {
+        FolderOnDisk parent(fs, holder.get(), reached);
+        place = places.PlaceOf(step, style, parent);
+        reached = parent.PathOf(step);
+        return place != ProtectedPlace::None;
+    };
     for (const std::string& step : names) {
+        if (protectedIn(step))
+            return Reach::Protected;
         Handle next = FileSystem::kNoHandle;
         error = fs.OpenSubfolder(holder.get(), step, next);
         if (error == ENOTDIR) {
@@ -152,7 +162,7 @@ Reach OpenHolder(FileSystem& fs, const std::string& folder, PathStyle style, Own
             return Reach::Failed;
         holder.Reset(next);
     }
-    return Reach::Reached;
+    return protectedIn(name) ? Reach::Protected : Reach::Reached;
 }
 
 // Judges a folder's tree once more, and with remove also empties it,
@@ -167,9 +177,11 @@ public:
         bool zeroByteFiles = true;
         const std::function<bool(std::string_view)>* isTicked = nullptr; // null: any folder may go
         bool remove = false;
+        const ProtectedPlaces* places = nullptr; // never entered; the folders above stay
     };
 
-    TreeWalk(FileSystem& fs, PathStyle style, const Rules& rules) : fs_(fs), separator_(Separator(style)), rules_(rules)
+    TreeWalk(FileSystem& fs, PathStyle style, const Rules& rules)
+        : fs_(fs), style_(style), separator_(Separator(style)), rules_(rules)
     {
     }
     ~TreeWalk()
@@ -185,7 +197,7 @@ public:
         base_ = path;
         top_ = topIdentity;
         path_ = path;
-        frames_.push_back(Frame{top, topIdentity, {}, 0, path_.size(), {}});
+        frames_.push_back(Frame{top, topIdentity, {}, 0, path_.size(), {}, {}});
         if (std::string why = Read(frames_.back()); !why.empty())
             return why;
         while (!frames_.empty()) {
@@ -197,7 +209,7 @@ public:
             if (std::string why = Enter(); !why.empty())
                 return why;
         }
-        return kept_.empty() ? std::string() : HoldsKeptText(base_, kept_);
+        return kept_;
     }
 
 private:
@@ -210,6 +222,24 @@ private:
         std::size_t next;
         std::size_t pathLength;
         std::string name; // in its parent
+        ListingMarks marks;
+    };
+
+    // A folder of the walk, as the protected places ask about it.
+    class FrameParent final : public ParentFolder {
+    public:
+        FrameParent(const TreeWalk& walk, const Frame& frame) : walk_(walk), frame_(frame) {}
+        bool IsMountRoot() override { return frame_.identity.mountRoot; }
+        bool IsMaildir() override { return frame_.marks.Maildir(); }
+        bool IsGitRepository() override { return frame_.marks.GitRepository(); }
+        std::string PathOf(std::string_view name) override
+        {
+            return walk_.path_.substr(0, frame_.pathLength) + walk_.separator_ + std::string(name);
+        }
+
+    private:
+        const TreeWalk& walk_;
+        const Frame& frame_;
     };
 
     void Close(Handle& handle)
@@ -226,12 +256,24 @@ private:
         path_.resize(frame.pathLength);
         path_ += separator_;
         path_ += name;
+        if (rules_.places) {
+            FrameParent parent(*this, frame);
+            if (const ProtectedPlace place = rules_.places->PlaceOf(name, style_, parent);
+                place != ProtectedPlace::None) {
+                // Never entered, not even to look.
+                if (rules_.remove)
+                    return HoldsProtectedText(base_, path_, place);
+                if (kept_.empty())
+                    kept_ = HoldsProtectedText(base_, path_, place);
+                return {};
+            }
+        }
         if (rules_.isTicked && !(*rules_.isTicked && (*rules_.isTicked)(path_))) {
             // A check goes on inside, so that a file anywhere is named first.
             if (rules_.remove)
                 return HoldsKeptText(base_, path_);
             if (kept_.empty())
-                kept_ = path_;
+                kept_ = HoldsKeptText(base_, path_);
         }
 
         Handle child = FileSystem::kNoHandle;
@@ -252,7 +294,7 @@ private:
             fs_.CloseFolder(child);
             return NotRemovedText(base_, fs_.DescribeError(error));
         }
-        frames_.push_back(Frame{child, identity, {}, 0, path_.size(), std::move(name)});
+        frames_.push_back(Frame{child, identity, {}, 0, path_.size(), std::move(name), {}});
         if (frames_.size() > kHandlesKept)
             Close(frames_[frames_.size() - 1 - kHandlesKept].handle);
         return Read(frames_.back());
@@ -356,9 +398,11 @@ private:
                 sizeKnown = true;
             }
             if (type == EntryType::Folder) {
+                frame_.marks.Folder(entry.name, walk_.style_);
                 frame_.folders.emplace_back(entry.name);
                 return;
             }
+            frame_.marks.File(entry.name, walk_.style_);
             if (type != EntryType::RegularFile || !walk_.rules_.zeroByteFiles || size != 0) {
                 why = NoLongerEmptyText(walk_.base_);
                 return;
@@ -376,12 +420,13 @@ private:
     };
 
     FileSystem& fs_;
+    PathStyle style_;
     char separator_;
     Rules rules_;
     std::string base_;
     FolderIdentity top_;
     std::string path_;
-    std::string kept_; // the first folder met that may not go
+    std::string kept_; // why, for the first folder met that may not go
     std::vector<Frame> frames_;
 };
 } // namespace
@@ -543,7 +588,7 @@ DeleteOutcome Stay(std::string reason)
 // identity could not be told.
 DeleteOutcome CheckTrashed(FileSystem& fs, PathStyle style, const std::string& path,
                            const TrashService::Result& moved, TrashService& trash, Handle holder,
-                           const std::string& name, bool zeroByteFiles, const FolderIdentity* judged)
+                           const std::string& name, const TreeWalk::Rules& rules, const FolderIdentity* judged)
 {
     const auto putBack = [&](bool replaced) {
         std::string why;
@@ -562,8 +607,6 @@ DeleteOutcome CheckTrashed(FileSystem& fs, PathStyle style, const std::string& p
     }
     if (fs.Identify(copy.get(), identity) == 0 && judged && !identity.SameFolder(*judged))
         return putBack(/*replaced=*/true);
-    TreeWalk::Rules rules;
-    rules.zeroByteFiles = zeroByteFiles;
     TreeWalk walk(fs, style, rules);
     if (walk.Run(moved.trashedPath, copy.release(), identity).empty())
         return DeleteOutcome{DeleteOutcome::Kind::Removed, {}};
@@ -587,9 +630,12 @@ DeleteOutcome DeleteFolder(const std::string& path, const DeleteContext& context
     OwnedHandle holder(fs);
     std::string name;
     int error = 0;
-    switch (OpenHolder(fs, folder, style, holder, name, error)) {
+    ProtectedPlace place = ProtectedPlace::None;
+    switch (OpenHolder(fs, folder, style, context.protectedPlaces, holder, name, error, place)) {
     case Reach::Reached:
         break;
+    case Reach::Protected:
+        return Stay(InsideProtectedText(path, place));
     case Reach::Gone:
         return DeleteOutcome{DeleteOutcome::Kind::AlreadyGone, {}};
     case Reach::BehindLink:
@@ -617,6 +663,7 @@ DeleteOutcome DeleteFolder(const std::string& path, const DeleteContext& context
     TreeWalk::Rules rules;
     rules.zeroByteFiles = context.zeroByteFilesCountAsEmpty;
     rules.isTicked = &context.isTicked;
+    rules.places = &context.protectedPlaces;
     {
         TreeWalk check(fs, style, rules);
         if (std::string why = check.Run(folder, self.release(), identity); !why.empty())
@@ -657,8 +704,10 @@ DeleteOutcome DeleteFolder(const std::string& path, const DeleteContext& context
         return Stay(TrashRefusedText(path, moved.reason.empty() ? "the trash refused it" : moved.reason));
     if (moved.trashedPath.empty())
         return DeleteOutcome{DeleteOutcome::Kind::Removed, {}};
-    return CheckTrashed(fs, style, path, moved, *context.trash, holder.get(), name,
-                        context.zeroByteFilesCountAsEmpty, identified ? &identity : nullptr);
+    // In the trash any folder may go with it; a protected place that slipped in may not.
+    rules.isTicked = nullptr;
+    return CheckTrashed(fs, style, path, moved, *context.trash, holder.get(), name, rules,
+                        identified ? &identity : nullptr);
 }
 
 bool DeletionRun::Delete(const std::string& path)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/filesystem.h"
+#include "scan/protected_places.h"
 
 #include <cstddef>
 #include <functional>
@@ -66,6 +67,8 @@ struct DeleteContext {
     std::function<bool(std::string_view path)> isTicked;
     // Called after the last check, right before the folder goes (tests act here).
     std::function<void(const std::string& folder)> beforeRemoval;
+    // Never entered: a folder in one stays, and so does a folder holding one.
+    ProtectedPlaces protectedPlaces = ProtectedPlaces::ForThisUser();
 };
 
 struct DeleteOutcome {
@@ -85,7 +88,8 @@ struct DeleteOutcome {
 // root without following any link, and everything after that works through
 // the handles so reached. Before anything goes, its tree is judged again:
 // it must hold nothing but folders (each a ticked entry) and, with the
-// zero-byte rule, regular files of 0 bytes, and no mount point. For good, a
+// zero-byte rule, regular files of 0 bytes, and no mount point nor protected
+// place; a folder in a protected place is never touched. For good, a
 // zero-byte file goes only while no other program holds it open. In the
 // trash, the moved folder is judged once more and put back when it gained a
 // file on its way.
