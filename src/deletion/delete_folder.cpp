@@ -734,7 +734,19 @@ std::string DeleteDirectlyQuestion(std::size_t count)
 {
     if (count == 1)
         return "Delete the checked folder permanently? It will not go to the trash.";
-    return "Delete the " + std::to_string(count) + " checked folders permanently? They will not go to the trash.";
+    return "Delete the " + GroupedCount(count) + " checked folders permanently? They will not go to the trash.";
+}
+
+std::string GroupedCount(std::size_t count)
+{
+    const std::string digits = std::to_string(count);
+    std::string grouped;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            grouped += ',';
+        grouped += digits[i];
+    }
+    return grouped;
 }
 
 } // namespace hm

@@ -118,5 +118,7 @@ std::string StayedMessage(const std::vector<std::string>& reasons);
 
 // The question asked before deleting for good; count is the number of ticked folders.
 std::string DeleteDirectlyQuestion(std::size_t count);
+// A count as the removal shows it: digits in groups of three, "11,744".
+std::string GroupedCount(std::size_t count);
 
 } // namespace hm

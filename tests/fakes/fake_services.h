@@ -57,7 +57,7 @@ public:
         messages.push_back(Message{title, text, buttons, icon, parent});
         if (onShow)
             onShow(messages.back());
-        return TakeNext(answers, buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok);
+        return TakeNext(answers, buttons == Buttons::Ok ? Answer::Ok : Answer::Yes);
     }
 
     // The texts shown, in order.

@@ -92,6 +92,7 @@ private slots:
     void enterOnAFocusedButtonClicksIt();
     void longPathsAreElidedInTheMiddle();
     void messageBoxesAreWideEnoughForTheirTitle();
+    void harmfulQuestionAnswersNoToEnterAndEscape();
 };
 
 void MainWindowTest::initTestCase()
@@ -624,6 +625,21 @@ void MainWindowTest::messageBoxesAreWideEnoughForTheirTitle()
     // The title, and room for the title bar's buttons beside it.
     QVERIFY2(width >= QFontMetrics(titleFont).horizontalAdvance(QStringLiteral("Hollowmere")) + 120,
              qPrintable(QString::number(width)));
+}
+
+void MainWindowTest::harmfulQuestionAnswersNoToEnterAndEscape()
+{
+    hm::QtMessageService service;
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        bool warning = false;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            warning = box && box->icon() == QMessageBox::Warning;
+            QTest::keyClick(box, key);
+        });
+        QVERIFY(!service.AskBeforeHarm(nullptr, QStringLiteral("Hollowmere"), QStringLiteral("Delete for good?")));
+        QVERIFY(warning);
+    }
 }
 
 QTEST_MAIN(MainWindowTest)
