@@ -5,6 +5,7 @@
 #include "mainwindow/folder_entry.h"
 #include "mainwindow/list_files.h"
 #include "mainwindow/result_export.h"
+#include "mainwindow/sample_folders.h"
 #include "mainwindow/walk_failures.h"
 #include "platform/browser.h"
 #include "platform/filesystem.h"
@@ -177,7 +178,8 @@ Form1::Form1(Services services, QString programFolder, FileSystem* fileSystem, Q
                           Qt::CustomizeWindowHint),
       services_(services),
       programFolder_(programFolder.isEmpty() ? ProgramFolder() : std::move(programFolder)),
-      fileSystem_(fileSystem ? fileSystem : &NativeFileSystem())
+      fileSystem_(fileSystem ? fileSystem : &NativeFileSystem()),
+      samplesFolder_(programFolder_ + QStringLiteral("/Samples"))
 {
     setObjectName(QStringLiteral("Form1"));
     BuildControls();
@@ -203,7 +205,7 @@ Form1::Form1(Services services, QString programFolder, FileSystem* fileSystem, Q
     // The other commands live beside the lists they work on.
     connect(button(1), &QPushButton::clicked, this, [this] { hm::PushButton1_Click(roots_, services_, this); });
     connect(button(10), &QPushButton::clicked, this,
-            [this] { hm::PushButton10_Click(roots_, services_, this, programFolder_); });
+            [this] { hm::PushButton10_Click(roots_, services_, this, samplesFolder_); });
     connect(button(5), &QPushButton::clicked, this, [this] {
         // While folders go, nothing may change the list they come from.
         DeletionHooks hooks;
@@ -309,19 +311,12 @@ void Form1::ShowHomePageAtRandom()
     const double r = services_.random->Draw();
     const int k = static_cast<int>(std::floor(r * 100.0)) + 1;
     if (k == 7)
-        services_.browser->Open(HomePageAddress(programFolder_));
+        services_.browser->Open(HomePageAddress(programFolder_), {}); // its outcome is not looked at
 }
 
 void Form1::CreateSampleFolders()
 {
-    for (const char* name : {"This one is empty 1", "This one is empty 2"}) {
-        const QString path = programFolder_ + QStringLiteral("/Samples/") + QString::fromLatin1(name);
-        // One level only: "Samples" is expected to be there. A failure (no
-        // Samples, read-only folder, a file in the way) is skipped; start-up
-        // goes on without the sample.
-        if (!QFileInfo(path).isDir())
-            QDir().mkdir(path);
-    }
+    samplesFolder_ = PrepareSampleFolders(programFolder_);
 }
 
 QUrl HomePageAddress(const QString& programFolder)

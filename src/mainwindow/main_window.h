@@ -119,6 +119,7 @@ private:
     Services services_;
     QString programFolder_;
     FileSystem* fileSystem_;
+    QString samplesFolder_; // where start-up put the sample folders
     Walk walk_;
 
     ListModel roots_;

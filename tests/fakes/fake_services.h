@@ -131,8 +131,14 @@ public:
 
 class FakeBrowserService final : public BrowserService {
 public:
-    void Open(const QUrl& url) override { opened.push_back(url); }
+    void Open(const QUrl& url, Failed failed) override
+    {
+        opened.push_back(url);
+        if (!failWith.isEmpty() && failed)
+            failed(failWith);
+    }
     QList<QUrl> opened;
+    QString failWith; // set: every opening fails, for this reason
 };
 
 class FakeRandomService final : public RandomService {
