@@ -49,29 +49,37 @@ if [ ! -f "$tree.done" ]; then
 fi
 
 # --- the scanner as it was, built once from its commit -------------------------
-# The engine before results were handed out as they are decided and before it
-# chose 16 readers: "today" for the ratios below. Built from the repository's
-# own history into $out, so nothing outside this repository is needed.
-baseline_commit=202e0999174b5bba1fde860d6474b2ad5062bac2
-baseline_dir="$out/baseline-${baseline_commit:0:12}"
-baseline="$baseline_dir/build/bin/hollowmere-scan"
-if [ ! -x "$baseline" ]; then
-    repo="$(cd "$here/.." && pwd)"
-    if git -C "$repo" cat-file -e "$baseline_commit^{commit}" 2>/dev/null; then
-        echo "Building the scanner of ${baseline_commit:0:12} for comparison ..."
-        rm -rf "$baseline_dir"
-        mkdir -p "$baseline_dir/src"
-        git -C "$repo" archive "$baseline_commit" | tar -x -C "$baseline_dir/src"
-        launcher=()
+# Built from the repository's own history into $out, so nothing outside this
+# repository is needed. Prints the program, or nothing when it can't be built.
+built_scanner() { # COMMIT
+    local commit=$1 dir="$out/baseline-${1:0:12}"
+    local program="$dir/build/bin/hollowmere-scan"
+    if [ ! -x "$program" ]; then
+        local repo
+        repo="$(cd "$here/.." && pwd)"
+        git -C "$repo" cat-file -e "$commit^{commit}" 2>/dev/null || return 0
+        echo "Building the scanner of ${commit:0:12} for comparison ..." >&2
+        rm -rf "$dir"
+        mkdir -p "$dir/src"
+        git -C "$repo" archive "$commit" | tar -x -C "$dir/src"
+        local launcher=()
         command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-        if ! { cmake -S "$baseline_dir/src" -B "$baseline_dir/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        if ! { cmake -S "$dir/src" -B "$dir/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
                    -DHOLLOWMERE_BUILD_TESTS=OFF "${launcher[@]}" &&
-               cmake --build "$baseline_dir/build" --target hollowmere-scan; } >"$baseline_dir/build.log" 2>&1; then
-            echo "  building it failed (see $baseline_dir/build.log): no comparison with it"
+               cmake --build "$dir/build" --target hollowmere-scan; } >"$dir/build.log" 2>&1; then
+            echo "  building it failed (see $dir/build.log): no comparison with it" >&2
         fi
     fi
-fi
-[ -x "$baseline" ] || baseline=""
+    [ -x "$program" ] && echo "$program"
+    return 0
+}
+# before: the engine before results were handed out as they are decided and
+# before it chose its readers for the device.
+baseline_commit=202e0999174b5bba1fde860d6474b2ad5062bac2
+baseline=$(built_scanner "$baseline_commit")
+# previous: the scanner before it kept out the places other programs keep.
+previous_commit=befed6ddc00fb252daf592e97845e0c4c370a499
+previous=$(built_scanner "$previous_commit")
 
 # --- commands under test (each prints to /dev/null) ---------------------------
 run_scanner() { "$scanner" --defaults "$tree" >/dev/null 2>&1; }
@@ -79,10 +87,12 @@ run_find() { find "$tree" -type d -empty >/dev/null 2>&1; }
 run_fd() { "$fd" -u --type empty --type directory . "$tree" >/dev/null 2>&1; }
 run_bare() { "$bare" "$tree" >/dev/null 2>&1; }
 run_before() { "$baseline" --defaults "$tree" >/dev/null 2>&1; }
+run_previous() { "$previous" --defaults "$tree" >/dev/null 2>&1; }
 run_fd16() { "$fd" -u -j16 --type empty --type directory . "$tree" >/dev/null 2>&1; }
 
 tools=(scanner find)
 [ -n "$baseline" ] && tools+=(before)
+[ -n "$previous" ] && tools+=(previous)
 [ -n "$fd" ] && tools+=(fd)
 tools+=(bare)
 
@@ -127,6 +137,8 @@ done
 [ -z "$fd" ] && echo "  fd       not installed (Debian package fd-find): skipped"
 if [ -z "$baseline" ]; then echo "  before   the scanner of ${baseline_commit:0:12} could not be built: skipped"; fi
 if [ -n "$baseline" ]; then echo "  (before: the scanner of ${baseline_commit:0:12}, results only once a root is read, 2 readers)"; fi
+if [ -z "$previous" ]; then echo "  previous the scanner of ${previous_commit:0:12} could not be built: skipped"; fi
+if [ -n "$previous" ]; then echo "  (previous: the scanner of ${previous_commit:0:12}, before the protected places)"; fi
 
 ratio() { # name numerator denominator limit strict
     awk -v n="$1" -v a="$2" -v b="$3" -v lim="$4" -v strict="$5" 'BEGIN {
@@ -142,6 +154,7 @@ if [ -n "$fd" ]; then
 fi
 ratio "scanner/bare" "${med[scanner]}" "${med[bare]}" 1.5 0
 if [ -n "$baseline" ]; then ratio "scanner/before" "${med[scanner]}" "${med[before]}" 1.05 0; fi
+if [ -n "$previous" ]; then ratio "scanner/previous" "${med[scanner]}" "${med[previous]}" 1.02 0; fi
 
 # How soon the first result comes, against the whole scan of the same run:
 # the engine's listener in-process, and the scanner's first line on a pipe.

@@ -9,7 +9,6 @@
 #include "settings/options.h"
 
 #include <QEventLoop>
-#include <QLocale>
 #include <QProgressDialog>
 #include <QString>
 #include <QTimer>
@@ -31,7 +30,7 @@ namespace {
 
 QString Counted(std::size_t n)
 {
-    return QLocale(QLocale::English).toString(static_cast<qulonglong>(n));
+    return QString::fromStdString(GroupedCount(n));
 }
 
 QString ProgressText(DeleteMode mode, std::size_t done, std::size_t total)
@@ -118,7 +117,7 @@ void PushButton5_Click(ListModel& results, Services& services, QWidget* parent, 
             std::size_t ticked = 0;
             for (std::size_t i = 1; i <= n; ++i)
                 ticked += results.Checked(i) ? 1 : 0;
-            go = ticked == 0 || messages.Ask(parent, title, ExactFromUtf8(DeleteDirectlyQuestion(ticked)));
+            go = ticked == 0 || messages.AskBeforeHarm(parent, title, ExactFromUtf8(DeleteDirectlyQuestion(ticked)));
         });
         if (!go)
             return;

@@ -106,7 +106,7 @@ bool SplitRoot(const std::string& path, PathStyle style, std::string& root, std:
     return false;
 }
 
-enum class Reach { Reached, Gone, BehindLink, Failed };
+enum class Reach { Reached, Gone, BehindLink, Failed, Protected };
 
 // Which folder handle is, when the file system can tell; false otherwise.
 bool Note(FileSystem& fs, Handle handle, std::vector<FolderIdentity>& way)
@@ -119,11 +119,12 @@ bool Note(FileSystem& fs, Handle handle, std::vector<FolderIdentity>& way)
 }
 
 // Opens the folder that holds folder, one name at a time from its root,
-// never following a link, and gives the folder's own name. way gets which
-// folder each step passed, from the root down to the holder, or nothing
-// where the file system can't tell.
-Reach OpenHolder(FileSystem& fs, const std::string& folder, PathStyle style, OwnedHandle& holder,
-                 std::string& name, int& error, std::vector<FolderIdentity>& way)
+// never following a link nor going into a protected place, and gives the
+// folder's own name. way gets which folder each step passed, from the root
+// down to the holder, or nothing where the file system can't tell.
+Reach OpenHolder(FileSystem& fs, const std::string& folder, PathStyle style, const ProtectedPlaces& places,
+                 OwnedHandle& holder, std::string& name, int& error, std::vector<FolderIdentity>& way,
+                 ProtectedPlace& place)
 {
     std::string root;
     std::size_t at = 0;
@@ -144,6 +145,15 @@ Reach OpenHolder(FileSystem& fs, const std::string& folder, PathStyle style, Own
     if ((error = fs.OpenFolder(root, /*followLink=*/false, holder.out())) != 0)
         return error == ENOENT ? Reach::Gone : Reach::Failed;
     bool identified = Note(fs, holder.get(), way);
+    // Whether the name starting at nameAt, inside the folder open as holder, is
+    // a protected place. The folder's path is the part of folder before it.
+    const std::size_t rootLength = at;
+    const auto protectedIn = [&](std::size_t nameAt, std::string_view step) {
+        const std::size_t parentLength = nameAt == rootLength ? rootLength : nameAt - 1;
+        FolderOnDisk parent(fs, holder.get(), std::string_view(folder).substr(0, parentLength));
+        place = places.PlaceOf(step, style, parent);
+        return place != ProtectedPlace::None;
+    };
     // Name by name, as far as the path goes: a folder gone high up ends the
     // way at once, however long the rest.
     std::string step;
@@ -152,6 +162,8 @@ Reach OpenHolder(FileSystem& fs, const std::string& folder, PathStyle style, Own
         while (end < last && !IsSeparator(folder[end], style))
             ++end;
         step.assign(folder, at, end - at);
+        if (protectedIn(at, step))
+            return Reach::Protected;
         at = end + 1;
         Handle next = FileSystem::kNoHandle;
         error = fs.OpenSubfolder(holder.get(), step, next);
@@ -172,7 +184,7 @@ Reach OpenHolder(FileSystem& fs, const std::string& folder, PathStyle style, Own
     }
     if (!identified)
         way.clear();
-    return Reach::Reached;
+    return protectedIn(last, name) ? Reach::Protected : Reach::Reached;
 }
 
 // What WayUp says when something on the way was moved (errno values are
@@ -236,9 +248,11 @@ public:
         // the top, to look at again on the way (empty: not looked at).
         const std::vector<FolderIdentity>* way = nullptr;
         const std::function<void(const std::string&)>* betweenFolders = nullptr;
+        const ProtectedPlaces* places = nullptr; // never entered; the folders above stay
     };
 
-    TreeWalk(FileSystem& fs, PathStyle style, const Rules& rules) : fs_(fs), separator_(Separator(style)), rules_(rules)
+    TreeWalk(FileSystem& fs, PathStyle style, const Rules& rules)
+        : fs_(fs), style_(style), separator_(Separator(style)), rules_(rules)
     {
     }
     ~TreeWalk()
@@ -257,7 +271,7 @@ public:
         top_ = topIdentity;
         path_ = path;
         checking_ = rules_.remove && rules_.way && !rules_.way->empty();
-        frames_.push_back(Frame{top, topIdentity, {}, 0, path_.size(), {}, node});
+        frames_.push_back(Frame{top, topIdentity, {}, 0, path_.size(), {}, node, {}});
         if (std::string why = Read(frames_.back()); !why.empty())
             return why;
         while (!frames_.empty()) {
@@ -269,7 +283,7 @@ public:
             if (std::string why = Enter(); !why.empty())
                 return why;
         }
-        return kept_.empty() ? std::string() : HoldsKeptText(base_, kept_);
+        return kept_;
     }
 
 private:
@@ -288,6 +302,24 @@ private:
         std::size_t pathLength;
         std::string name; // in its parent
         PathTree::Node node; // among the ticked folders, kNone outside them
+        ListingMarks marks;
+    };
+
+    // A folder of the walk, as the protected places ask about it.
+    class FrameParent final : public ParentFolder {
+    public:
+        FrameParent(const TreeWalk& walk, const Frame& frame) : walk_(walk), frame_(frame) {}
+        bool IsMountRoot() override { return frame_.identity.mountRoot; }
+        bool IsMaildir() override { return frame_.marks.Maildir(); }
+        bool IsGitRepository() override { return frame_.marks.GitRepository(); }
+        std::string PathOf(std::string_view name) override
+        {
+            return walk_.path_.substr(0, frame_.pathLength) + walk_.separator_ + std::string(name);
+        }
+
+    private:
+        const TreeWalk& walk_;
+        const Frame& frame_;
     };
 
     void Close(Handle& handle)
@@ -326,6 +358,18 @@ private:
         path_.resize(frame.pathLength);
         path_ += separator_;
         path_ += name;
+        if (rules_.places) {
+            FrameParent parent(*this, frame);
+            if (const ProtectedPlace place = rules_.places->PlaceOf(name, style_, parent);
+                place != ProtectedPlace::None) {
+                // Never entered, not even to look.
+                if (rules_.remove)
+                    return HoldsProtectedText(base_, path_, place);
+                if (kept_.empty())
+                    kept_ = HoldsProtectedText(base_, path_, place);
+                return {};
+            }
+        }
         PathTree::Node node = PathTree::kNone;
         if (!rules_.everyFolder) {
             const TickedFolders* ticked = rules_.ticked;
@@ -336,7 +380,7 @@ private:
                 if (rules_.remove)
                     return HoldsKeptText(base_, path_);
                 if (kept_.empty())
-                    kept_ = path_;
+                    kept_ = HoldsKeptText(base_, path_);
             }
         }
         if (rules_.remove && rules_.betweenFolders && *rules_.betweenFolders)
@@ -360,7 +404,7 @@ private:
             fs_.CloseFolder(child);
             return NotRemovedText(base_, fs_.DescribeError(error));
         }
-        frames_.push_back(Frame{child, identity, {}, 0, path_.size(), std::move(name), node});
+        frames_.push_back(Frame{child, identity, {}, 0, path_.size(), std::move(name), node, {}});
         if (frames_.size() > kHandlesKept)
             Close(frames_[frames_.size() - 1 - kHandlesKept].handle);
         // Before anything in it goes.
@@ -470,9 +514,11 @@ private:
                 sizeKnown = true;
             }
             if (type == EntryType::Folder) {
+                frame_.marks.Folder(entry.name, walk_.style_);
                 frame_.folders.emplace_back(entry.name);
                 return;
             }
+            frame_.marks.File(entry.name, walk_.style_);
             if (type != EntryType::RegularFile || !walk_.rules_.zeroByteFiles || size != 0) {
                 why = NoLongerEmptyText(walk_.base_);
                 return;
@@ -490,12 +536,13 @@ private:
     };
 
     FileSystem& fs_;
+    PathStyle style_;
     char separator_;
     Rules rules_;
     std::string base_;
     FolderIdentity top_;
     std::string path_;
-    std::string kept_; // the first folder met that may not go
+    std::string kept_; // why, for the first folder met that may not go
     std::vector<Frame> frames_;
     bool checking_ = false; // whether the way up is looked at again
     std::size_t steps_ = 0; // folders gone through since it was
@@ -717,7 +764,7 @@ DeleteOutcome Stay(std::string reason)
 // identity could not be told.
 DeleteOutcome CheckTrashed(FileSystem& fs, PathStyle style, const std::string& path,
                            const TrashService::Result& moved, TrashService& trash, Handle holder,
-                           const std::string& name, bool zeroByteFiles, const FolderIdentity* judged)
+                           const std::string& name, const TreeWalk::Rules& rules, const FolderIdentity* judged)
 {
     const auto putBack = [&](bool replaced) {
         std::string why;
@@ -736,9 +783,6 @@ DeleteOutcome CheckTrashed(FileSystem& fs, PathStyle style, const std::string& p
     }
     if (fs.Identify(copy.get(), identity) == 0 && judged && !identity.SameFolder(*judged))
         return putBack(/*replaced=*/true);
-    TreeWalk::Rules rules;
-    rules.zeroByteFiles = zeroByteFiles;
-    rules.everyFolder = true;
     TreeWalk walk(fs, style, rules);
     if (walk.Run(moved.trashedPath, copy.release(), identity).empty())
         return DeleteOutcome{DeleteOutcome::Kind::Removed, {}};
@@ -765,9 +809,12 @@ DeleteOutcome DeleteFolderAt(const std::string& path, PathTree::Node node, const
     std::string name;
     std::vector<FolderIdentity> way;
     int error = 0;
-    switch (OpenHolder(fs, folder, style, holder, name, error, way)) {
+    ProtectedPlace place = ProtectedPlace::None;
+    switch (OpenHolder(fs, folder, style, context.protectedPlaces, holder, name, error, way, place)) {
     case Reach::Reached:
         break;
+    case Reach::Protected:
+        return Stay(InsideProtectedText(path, place));
     case Reach::Gone:
         return DeleteOutcome{DeleteOutcome::Kind::AlreadyGone, {}};
     case Reach::BehindLink:
@@ -795,6 +842,7 @@ DeleteOutcome DeleteFolderAt(const std::string& path, PathTree::Node node, const
     TreeWalk::Rules rules;
     rules.zeroByteFiles = context.zeroByteFilesCountAsEmpty;
     rules.ticked = context.ticked;
+    rules.places = &context.protectedPlaces;
     {
         TreeWalk check(fs, style, rules);
         if (std::string why = check.Run(folder, self.release(), identity, node); !why.empty())
@@ -848,8 +896,10 @@ DeleteOutcome DeleteFolderAt(const std::string& path, PathTree::Node node, const
         return Stay(TrashRefusedText(path, moved.reason.empty() ? "the trash refused it" : moved.reason));
     if (moved.trashedPath.empty())
         return DeleteOutcome{DeleteOutcome::Kind::Removed, {}};
-    return CheckTrashed(fs, style, path, moved, *context.trash, holder.get(), name,
-                        context.zeroByteFilesCountAsEmpty, identified ? &identity : nullptr);
+    // In the trash any folder may go with it; a protected place that slipped in may not.
+    rules.everyFolder = true;
+    return CheckTrashed(fs, style, path, moved, *context.trash, holder.get(), name, rules,
+                        identified ? &identity : nullptr);
 }
 
 } // namespace
@@ -929,7 +979,19 @@ std::string DeleteDirectlyQuestion(std::size_t count)
 {
     if (count == 1)
         return "Delete the checked folder permanently? It will not go to the trash.";
-    return "Delete the " + std::to_string(count) + " checked folders permanently? They will not go to the trash.";
+    return "Delete the " + GroupedCount(count) + " checked folders permanently? They will not go to the trash.";
+}
+
+std::string GroupedCount(std::size_t count)
+{
+    const std::string digits = std::to_string(count);
+    std::string grouped;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            grouped += ',';
+        grouped += digits[i];
+    }
+    return grouped;
 }
 
 } // namespace hm

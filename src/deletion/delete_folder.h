@@ -2,6 +2,7 @@
 
 #include "platform/filesystem.h"
 #include "platform/path_tree.h"
+#include "scan/protected_places.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -103,6 +104,8 @@ struct DeleteContext {
     // Called while a folder is removed for good, each time the removal goes on
     // into the next folder inside it (tests act here).
     std::function<void(const std::string& folder)> betweenFolders;
+    // Never entered: a folder in one stays, and so does a folder holding one.
+    ProtectedPlaces protectedPlaces = ProtectedPlaces::ForThisUser();
 };
 
 struct DeleteOutcome {
@@ -122,7 +125,8 @@ struct DeleteOutcome {
 // root without following any link, and everything after that works through
 // the handles so reached. Before anything goes, its tree is judged again:
 // it must hold nothing but folders (each a ticked entry) and, with the
-// zero-byte rule, regular files of 0 bytes, and no mount point. For good, a
+// zero-byte rule, regular files of 0 bytes, and no mount point nor protected
+// place; a folder in a protected place is never touched. For good, a
 // zero-byte file goes only while no other program holds it open. In the
 // trash, the moved folder is judged once more and put back when it gained a
 // file on its way. Nothing goes once the folder no longer lies where its path
@@ -170,5 +174,7 @@ std::string StayedMessage(const std::vector<std::string>& reasons);
 
 // The question asked before deleting for good; count is the number of ticked folders.
 std::string DeleteDirectlyQuestion(std::size_t count);
+// A count as the removal shows it: digits in groups of three, "11,744".
+std::string GroupedCount(std::size_t count);
 
 } // namespace hm

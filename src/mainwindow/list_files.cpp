@@ -13,6 +13,7 @@
 #include "presentation/window_helpers.h"
 
 #include <QDir>
+#include <QPointer>
 #include <QUrl>
 #include <QWidget>
 
@@ -98,16 +99,23 @@ void PushButton1_Click(ListModel& roots, Services& services, QWidget* parent)
     handler.Step(138, [&] { SetPointer(parent, PointerState::Arrow); });
 }
 
-void PushButton10_Click(ListModel& roots, Services& services, QWidget* parent, const QString& programFolder)
+void PushButton10_Click(ListModel& roots, Services& services, QWidget* parent, const QString& samples)
 {
     NumberedHandler handler(*services.messages, parent, QStringLiteral("Form1"),
                             QStringLiteral("PushButton10_Click"));
-    const QString samples = QDir::toNativeSeparators(programFolder + QStringLiteral("/Samples/"));
-    handler.Step(100, [&] { roots.Add(CorePath(samples)); });
+    const QString entry = QDir::toNativeSeparators(samples + QStringLiteral("/"));
+    handler.Step(100, [&] { roots.Add(CorePath(entry)); });
     bool open = true; // a question that failed counts as answered Yes
     handler.Step(102, [&] { open = services.messages->Ask(parent, Title(), QString::fromLatin1(kSampleQuestion)); });
-    if (open)
-        handler.Step(104, [&] { services.browser->Open(QUrl::fromLocalFile(samples)); });
+    if (!open)
+        return;
+    handler.Step(104, [&] {
+        MessageService* messages = services.messages;
+        services.browser->Open(QUrl::fromLocalFile(entry), [messages, owner = QPointer<QWidget>(parent),
+                                                            entry](const QString& why) {
+            messages->Inform(owner, Title(), QStringLiteral("The file browser could not open '%1': %2").arg(entry, why));
+        });
+    });
 }
 
 } // namespace hm

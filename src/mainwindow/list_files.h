@@ -33,9 +33,9 @@ void LoadFolderList(ListModel& list, const QString& filePath, MessageService& me
 // files at once), then each chosen file in the dialog's order.
 void PushButton1_Click(ListModel& roots, Services& services, QWidget* parent);
 
-// "Load Sample/Example Folders": appends programFolder + "/Samples/" (in the
-// system's separators) and offers
-// to show that folder in the file browser.
-void PushButton10_Click(ListModel& roots, Services& services, QWidget* parent, const QString& programFolder);
+// "Load Sample/Example Folders": appends the sample folder (samples, as
+// PrepareSampleFolders gave it) and offers to show it in the file browser;
+// says so when the file browser can't be opened.
+void PushButton10_Click(ListModel& roots, Services& services, QWidget* parent, const QString& samples);
 
 } // namespace hm

@@ -5,6 +5,7 @@
 #include "mainwindow/folder_entry.h"
 #include "mainwindow/list_files.h"
 #include "mainwindow/result_export.h"
+#include "mainwindow/sample_folders.h"
 #include "mainwindow/walk_failures.h"
 #include "platform/browser.h"
 #include "platform/filesystem.h"
@@ -53,7 +54,14 @@ public:
     void FolderFound(const std::string& path) override
     {
         std::lock_guard lock(mutex_);
-        found_.Add(path);
+        // After Stop the list keeps what the scan had reported by the press.
+        if (!StopScan.load())
+            found_.Add(path);
+    }
+    void RootProtected(const std::string& message) override
+    {
+        std::lock_guard lock(mutex_);
+        notices_.push_back(message);
     }
     void ScanFailed(const ScanFailure& failure) override
     {
@@ -70,11 +78,17 @@ public:
         std::lock_guard lock(mutex_);
         return std::exchange(failures_, {});
     }
+    std::vector<std::string> TakeNotices()
+    {
+        std::lock_guard lock(mutex_);
+        return std::exchange(notices_, {});
+    }
 
 private:
     std::mutex mutex_;
     ListModel::Batch found_;
     std::vector<ScanFailure> failures_;
+    std::vector<std::string> notices_;
 };
 
 namespace {
@@ -164,7 +178,8 @@ Form1::Form1(Services services, QString programFolder, FileSystem* fileSystem, Q
                           Qt::CustomizeWindowHint),
       services_(services),
       programFolder_(programFolder.isEmpty() ? ProgramFolder() : std::move(programFolder)),
-      fileSystem_(fileSystem ? fileSystem : &NativeFileSystem())
+      fileSystem_(fileSystem ? fileSystem : &NativeFileSystem()),
+      samplesFolder_(programFolder_ + QStringLiteral("/Samples"))
 {
     setObjectName(QStringLiteral("Form1"));
     BuildControls();
@@ -190,7 +205,7 @@ Form1::Form1(Services services, QString programFolder, FileSystem* fileSystem, Q
     // The other commands live beside the lists they work on.
     connect(button(1), &QPushButton::clicked, this, [this] { hm::PushButton1_Click(roots_, services_, this); });
     connect(button(10), &QPushButton::clicked, this,
-            [this] { hm::PushButton10_Click(roots_, services_, this, programFolder_); });
+            [this] { hm::PushButton10_Click(roots_, services_, this, samplesFolder_); });
     connect(button(5), &QPushButton::clicked, this, [this] {
         // While folders go, nothing may change the list they come from.
         DeletionHooks hooks;
@@ -296,19 +311,12 @@ void Form1::ShowHomePageAtRandom()
     const double r = services_.random->Draw();
     const int k = static_cast<int>(std::floor(r * 100.0)) + 1;
     if (k == 7)
-        services_.browser->Open(HomePageAddress(programFolder_));
+        services_.browser->Open(HomePageAddress(programFolder_), {}); // its outcome is not looked at
 }
 
 void Form1::CreateSampleFolders()
 {
-    for (const char* name : {"This one is empty 1", "This one is empty 2"}) {
-        const QString path = programFolder_ + QStringLiteral("/Samples/") + QString::fromLatin1(name);
-        // One level only: "Samples" is expected to be there. A failure (no
-        // Samples, read-only folder, a file in the way) is skipped; start-up
-        // goes on without the sample.
-        if (!QFileInfo(path).isDir())
-            QDir().mkdir(path);
-    }
+    samplesFolder_ = PrepareSampleFolders(programFolder_);
 }
 
 QUrl HomePageAddress(const QString& programFolder)
@@ -424,8 +432,9 @@ void Form1::DrainFound(ScanCollector& collector, ScanProgress& progress)
 {
     const ListModel::Batch found = collector.TakeFound();
     results_.Append(found, /*checked=*/true);
+    // After Stop the header stays where the scan stood at the press.
     const std::string current = progress.CurrentPath();
-    if (!current.empty())
+    if (!current.empty() && !StopScan.load())
         rootsModel_->SetHeaderText(QString::fromLatin1(kSearchingPrefix) + DisplayText(current));
 }
 
@@ -437,11 +446,15 @@ void Form1::ShowRootReports(bool evenBehindDialog)
         return;
     reporting_ = true;
     while (!pendingRootReports_.empty()) {
-        const ScanFailure failure = std::move(pendingRootReports_.front());
+        const RootReport report = std::move(pendingRootReports_.front());
         pendingRootReports_.erase(pendingRootReports_.begin());
-        if (!closing_)
-            ShowErrorReport(*services_.messages, this, ExactFromUtf8(FailureLine(failure)), QStringLiteral("Form1"),
-                            QStringLiteral("PushButton4_Click"), kStepOpenRoot);
+        if (closing_)
+            continue;
+        if (!report.notice.empty())
+            services_.messages->Inform(this, QString::fromLatin1(kApplicationTitle), ExactFromUtf8(report.notice));
+        else
+            ShowErrorReport(*services_.messages, this, ExactFromUtf8(FailureLine(report.failure)),
+                            QStringLiteral("Form1"), QStringLiteral("PushButton4_Click"), kStepOpenRoot);
     }
     reporting_ = false;
 }
@@ -469,10 +482,12 @@ void Form1::WalkRoots(const std::vector<std::string>& rootList, ScanCollector& c
         DrainFound(collector, progress);
         for (ScanFailure& failure : collector.TakeFailures()) {
             if (failure.step == kStepOpenRoot)
-                pendingRootReports_.push_back(std::move(failure));
+                pendingRootReports_.push_back(RootReport{std::move(failure), {}});
             else
                 walkFailures.push_back(std::move(failure));
         }
+        for (std::string& notice : collector.TakeNotices())
+            pendingRootReports_.push_back(RootReport{{}, std::move(notice)});
         bool stop = true;
         const bool last = i + 1 == rootList.size();
         if (!last && h.Step(118, [&] { stop = StopScan.load(); }) && !stop && !closing_)

@@ -119,6 +119,7 @@ private:
     Services services_;
     QString programFolder_;
     FileSystem* fileSystem_;
+    QString samplesFolder_; // where start-up put the sample folders
     Walk walk_;
 
     ListModel roots_;
@@ -130,7 +131,13 @@ private:
     std::array<QPushButton*, 12> buttons_{};
     QTimer* drainTimer_ = nullptr;
 
-    std::vector<ScanFailure> pendingRootReports_;
+    // A root that could not be opened (an error report), or why one was left
+    // alone (an ordinary message).
+    struct RootReport {
+        ScanFailure failure;
+        std::string notice;
+    };
+    std::vector<RootReport> pendingRootReports_;
     bool reporting_ = false;
     bool scanRunning_ = false;
     bool removalRunning_ = false;

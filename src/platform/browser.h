@@ -1,20 +1,28 @@
 #pragma once
 
+#include <QString>
 #include <QUrl>
+
+#include <functional>
 
 namespace hm {
 
 // Opens an address in the browser or a folder in the file browser. The
-// program does not wait for it and does not look at the outcome.
+// program does not wait for it. failed, when given, hears why it could not be
+// opened, on the window's thread, at once or once the opener has given up.
 class BrowserService {
 public:
+    using Failed = std::function<void(const QString& why)>;
+
     virtual ~BrowserService() = default;
-    virtual void Open(const QUrl& url) = 0;
+    virtual void Open(const QUrl& url, Failed failed) = 0;
 };
 
+// On Linux a folder goes to xdg-open, whose exit status says whether it
+// could be shown; everything else goes through QDesktopServices.
 class QtBrowserService final : public BrowserService {
 public:
-    void Open(const QUrl& url) override;
+    void Open(const QUrl& url, Failed failed) override;
 };
 
 } // namespace hm

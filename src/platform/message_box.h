@@ -10,7 +10,8 @@ namespace hm {
 class MessageService {
 public:
     enum class Icon { None, Exclamation };
-    enum class Buttons { Ok, YesNo };
+    // YesNoDefaultNo: No is the default button, so Enter and Escape answer No.
+    enum class Buttons { Ok, YesNo, YesNoDefaultNo };
     enum class Answer { Ok, Yes, No };
 
     virtual ~MessageService() = default;
@@ -26,6 +27,12 @@ public:
     bool Ask(QWidget* parent, const QString& title, const QString& text)
     {
         return Show(parent, title, text, Buttons::YesNo, Icon::None) == Answer::Yes;
+    }
+    // A question whose Yes can't be undone: the warning icon, and No unless
+    // Yes is chosen on purpose; true for Yes.
+    bool AskBeforeHarm(QWidget* parent, const QString& title, const QString& text)
+    {
+        return Show(parent, title, text, Buttons::YesNoDefaultNo, Icon::Exclamation) == Answer::Yes;
     }
 };
 

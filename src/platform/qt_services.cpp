@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QMimeData>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -50,8 +52,11 @@ MessageService::Answer QtMessageService::Show(QWidget* parent, const QString& ti
                                               Buttons buttons, Icon icon)
 {
     QMessageBox box(icon == Icon::Exclamation ? QMessageBox::Warning : QMessageBox::NoIcon, title, text,
-                    buttons == Buttons::YesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok,
-                    parent);
+                    buttons == Buttons::Ok ? QMessageBox::Ok : (QMessageBox::Yes | QMessageBox::No), parent);
+    if (buttons == Buttons::YesNoDefaultNo) {
+        box.setDefaultButton(QMessageBox::No);
+        box.setEscapeButton(QMessageBox::No);
+    }
     WidenForTitle(box);
     const int answer = box.exec();
     if (buttons == Buttons::Ok)
@@ -104,9 +109,40 @@ QString QtClipboardService::Text() const
     return QApplication::clipboard()->text();
 }
 
-void QtBrowserService::Open(const QUrl& url)
+void QtBrowserService::Open(const QUrl& url, Failed failed)
 {
-    QDesktopServices::openUrl(url);
+#ifndef Q_OS_WIN
+    // QDesktopServices hands a folder to xdg-open and forgets it: a desktop
+    // without a file browser would answer with silence.
+    if (url.isLocalFile() && failed) {
+        const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+        if (opener.isEmpty()) {
+            failed(QStringLiteral("xdg-open was not found"));
+            return;
+        }
+        // Without a parent: a file browser that xdg-open waits for may
+        // outlive the program, and is never ended with it.
+        auto* process = new QProcess;
+        process->setProcessChannelMode(QProcess::ForwardedChannels);
+        process->setStandardInputFile(QProcess::nullDevice());
+        QObject::connect(process, &QProcess::errorOccurred, process, [process, failed](QProcess::ProcessError error) {
+            if (error != QProcess::FailedToStart)
+                return; // the end of a running one comes with finished
+            failed(QStringLiteral("xdg-open could not be started: ") + process->errorString());
+            process->deleteLater();
+        });
+        QObject::connect(process, &QProcess::finished, process,
+                         [process, failed](int code, QProcess::ExitStatus status) {
+                             if (status != QProcess::NormalExit || code != 0)
+                                 failed(QStringLiteral("xdg-open ended with status %1").arg(code));
+                             process->deleteLater();
+                         });
+        process->start(opener, {url.toLocalFile()});
+        return;
+    }
+#endif
+    if (!QDesktopServices::openUrl(url) && failed)
+        failed(QStringLiteral("the system could not open it"));
 }
 
 void StdRandomService::SeedFromTimeOfDay()

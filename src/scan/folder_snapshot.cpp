@@ -80,7 +80,7 @@ public:
     Reader(FolderSnapshot& snapshot, FileSystem& fileSystem, Handle root, const std::atomic<bool>& stop,
            const Settings& settings)
         : snapshot_(snapshot), fs_(fileSystem), root_(root), stop_(stop), settings_(settings),
-          workers_(std::max(1u, settings.threads))
+          style_(fileSystem.Style()), workers_(std::max(1u, settings.threads))
     {
         for (std::size_t i = 0; i < workers_.size(); ++i)
             workers_[i].index = static_cast<unsigned>(i);
@@ -136,7 +136,6 @@ public:
             for (auto& block : worker.names.TakeBlocks())
                 snapshot_.nameBlocks_.push_back(std::move(block));
         }
-        snapshot_.stopped_ = stopped_;
         snapshot_.size_ = static_cast<std::size_t>(nextIndex_.load(std::memory_order_relaxed));
     }
 
@@ -192,11 +191,13 @@ private:
                 size = info.size;
             }
             if (type == EntryType::Folder && entry.name.size() <= 0xFFFF) {
+                marks.Folder(entry.name, reader_.style_);
                 worker_.children.push_back(ChildName{worker_.names.Add(entry.name),
                                                      static_cast<std::uint16_t>(entry.name.size()),
                                                      entry.hidden});
                 return;
             }
+            marks.File(entry.name, reader_.style_);
             flags |= SnapshotNode::DirectFiles;
             if (flags & SnapshotNode::DirectNonZero)
                 return;
@@ -219,12 +220,56 @@ private:
         }
 
         std::uint16_t flags = 0;
+        ListingMarks marks;
 
     private:
         Reader& reader_;
         Worker& worker_;
         Handle folder_;
     };
+
+    // A folder being read, as the protected places ask about it.
+    class ReadParent final : public ParentFolder {
+    public:
+        ReadParent(Reader& reader, Worker& worker, std::uint32_t index, const ListingMarks& marks)
+            : reader_(reader), worker_(worker), index_(index), marks_(marks)
+        {
+        }
+        bool IsMountRoot() override
+        {
+            if (index_ == 0)
+                return reader_.settings_.rootIsMountRoot;
+            return (LoadFlags(reader_.snapshot_.At(index_)) & SnapshotNode::MountPoint) != 0;
+        }
+        bool IsMaildir() override { return marks_.Maildir(); }
+        bool IsGitRepository() override { return marks_.GitRepository(); }
+        std::string PathOf(std::string_view name) override
+        {
+            std::string path = reader_.FolderPath(worker_, index_);
+            path += reader_.settings_.separator;
+            path += name;
+            return path;
+        }
+
+    private:
+        Reader& reader_;
+        Worker& worker_;
+        std::uint32_t index_;
+        const ListingMarks& marks_;
+    };
+
+    // Takes the protected places out of a folder's subfolders: they are never
+    // read, and the folder is marked as holding one.
+    bool KeepOutProtected(Worker& worker, std::uint32_t index, const ListingMarks& marks)
+    {
+        ReadParent parent(*this, worker, index, marks);
+        const std::size_t before = worker.children.size();
+        std::erase_if(worker.children, [&](const ChildName& child) {
+            return settings_.protectedPlaces->PlaceOf({child.name, child.length}, style_, parent) !=
+                   ProtectedPlace::None;
+        });
+        return worker.children.size() != before;
+    }
 
     std::uint16_t OrFlags(std::uint32_t index, std::uint16_t bits)
     {
@@ -266,7 +311,7 @@ private:
             tree |= F::TreeNonZero;
         if (flags & F::Failed)
             tree |= F::TreeIncomplete;
-        if (flags & F::MountPoint)
+        if (flags & (F::MountPoint | F::HoldsProtected))
             tree |= F::TreeMount;
         return tree;
     }
@@ -379,7 +424,7 @@ private:
                     return;
                 }
                 if (stop_.load(std::memory_order_relaxed)) {
-                    halt_ = stopped_ = true;
+                    halt_ = true;
                     wake_.notify_all();
                     grow_.notify_all();
                     return;
@@ -481,6 +526,8 @@ private:
             Settle(index, SnapshotNode::Failed, false);
             return nullptr;
         }
+        if (settings_.protectedPlaces && !worker.children.empty() && KeepOutProtected(worker, index, collector.marks))
+            collector.flags |= SnapshotNode::HoldsProtected;
         if (worker.children.empty()) {
             CloseOwned(handle, ownsHandle);
             Settle(index, collector.flags | SnapshotNode::Listed, false);
@@ -606,6 +653,11 @@ private:
         auto last = lastPathShown_.load(std::memory_order_relaxed);
         if (now - last < 10 || !lastPathShown_.compare_exchange_strong(last, now, std::memory_order_relaxed))
             return;
+        progress->SetCurrentPath(FolderPath(worker, index));
+    }
+
+    std::string FolderPath(Worker& worker, std::uint32_t index)
+    {
         worker.chain.clear();
         for (std::uint32_t at = index; at != 0; at = snapshot_.At(at).parent)
             worker.chain.push_back(at);
@@ -614,7 +666,7 @@ private:
             path += settings_.separator;
             path += snapshot_.At(*it).Name();
         }
-        progress->SetCurrentPath(std::move(path));
+        return path;
     }
 
     FolderSnapshot& snapshot_;
@@ -622,6 +674,7 @@ private:
     Handle root_;
     const std::atomic<bool>& stop_;
     const Settings& settings_;
+    const PathStyle style_;
     std::vector<Worker> workers_;
 
     std::mutex mutex_;
@@ -632,7 +685,6 @@ private:
     int busy_ = 0;
     int waiting_ = 0;
     bool halt_ = false;
-    bool stopped_ = false;
 
     std::atomic<std::uint64_t> nextIndex_{0};
     std::atomic<std::size_t> openFolders_{0};
@@ -731,7 +783,7 @@ void FolderSnapshot::Aggregate()
                 node.flags |= F::TreeNonZero;
             if (!node.Has(F::Listed) || node.Has(F::Failed))
                 node.flags |= F::TreeIncomplete;
-            if (node.Has(F::MountPoint))
+            if (node.Has(F::MountPoint) || node.Has(F::HoldsProtected))
                 node.flags |= F::TreeMount;
             if (node.Has(F::Failed) || !node.Has(F::kRuledOut))
                 node.flags |= F::Interesting;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/filesystem.h"
+#include "scan/protected_places.h"
 
 #include <atomic>
 #include <cstdint>
@@ -31,9 +32,11 @@ struct SnapshotNode {
         TreeIncomplete = 1u << 9, // some folder of the tree was not read completely
         Interesting = 1u << 10,   // the tree holds a failure or a folder that may qualify
         MountPoint = 1u << 11,    // another file system (or a bind mount) begins here
-        TreeMount = 1u << 12,     // the tree holds a mount point: it can't be removed as a whole
+        TreeMount = 1u << 12,     // the tree holds a mount point or a protected place: it can't be
+                                  // removed as a whole
         Settled = 1u << 13,       // its own reading is over (listed, failed, gone, ...)
         Complete = 1u << 14,      // ... and that of every folder below it: the tree flags are final
+        HoldsProtected = 1u << 15, // a protected place lies directly in it (never read, no node of its own)
     };
     // Any of these, and neither the folder nor any folder above it can qualify.
     static constexpr std::uint16_t kRuledOut = TreeNonZero | TreeIncomplete | TreeMount;
@@ -63,9 +66,12 @@ public:
         unsigned threads = 1;            // the calling thread included
         std::size_t maxOpenFolders = 128; // open handles held for folders still to be read
         ScanProgress* progress = nullptr;
-        std::string progressPrefix;       // shown before the folder names in the progress path
+        std::string progressPrefix;       // the root's path, which folder paths begin with
         char separator = '/';
         bool resultsAsRead = false;       // read on helper threads while the caller walks behind
+        // Folders these rules protect are never read and rule out the folders above them.
+        const ProtectedPlaces* protectedPlaces = nullptr;
+        bool rootIsMountRoot = false;
     };
 
     // Reads the tree below root, an open folder handle that the snapshot
@@ -84,8 +90,6 @@ public:
     const SnapshotNode& Node(std::uint32_t index) const;
     // The error that made a node Failed.
     int ErrorOf(std::uint32_t index) const;
-    // After Finish: whether reading ended early because of the stop flag.
-    bool Stopped() const { return stopped_; }
 
     // Blocks until the node's result is known and returns its flags: its tree
     // is Complete, or it is Settled with a tree that already can't qualify
@@ -118,7 +122,6 @@ private:
     Settings settings_;
     std::unique_ptr<Reader> reader_;
     std::size_t size_ = 0;
-    bool stopped_ = false;
     bool finished_ = false;
     mutable std::mutex errorsMutex_;
     std::unordered_map<std::uint32_t, int> errors_;

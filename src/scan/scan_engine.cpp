@@ -76,14 +76,10 @@ public:
             const std::uint16_t flags = snapshot_.WaitDecided(index);
             if ((flags & F::Complete) && !(flags & F::Interesting))
                 continue;
-            // A stop during reading cuts the snapshot short (the readers halt
-            // at their next folder); what was read completely still goes out.
-            // A stop after the reading ends the output.
-            if (stop_.load(std::memory_order_relaxed)) {
-                snapshot_.Finish();
-                if (!snapshot_.Stopped())
-                    return;
-            }
+            // After a stop nothing more goes out, however much the readers
+            // had read ahead: what went out stays the start of the result.
+            if (stop_.load(std::memory_order_relaxed))
+                return;
             path.resize(frame.pathLength);
             path += separator_;
             path += node.Name();
@@ -162,9 +158,17 @@ void ScanEngine::SearchEmptyFoldersinFolder(const std::string& root, ScanListene
         listener.ScanFailed(ScanFailure{root, kStepOpenRoot, fileSystem_.DescribeError(error)});
         return;
     }
+    if (const ProtectedPlace place = places_.Around(fileSystem_, canonical); place != ProtectedPlace::None) {
+        fileSystem_.CloseFolder(handle);
+        listener.RootProtected(NothingListedText(root, place));
+        return;
+    }
     if (progress)
         progress->SetCurrentPath(canonical);
     FolderSnapshot::Settings settings;
+    FolderIdentity identity;
+    settings.rootIsMountRoot = fileSystem_.Identify(handle, identity) == 0 && identity.mountRoot;
+    settings.protectedPlaces = &places_;
     settings.threads = threads_;
     settings.maxOpenFolders = openFolderLimit_;
     settings.progress = progress;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "scan/protected_places.h"
 #include "scan/scan_listener.h"
 #include "settings/options.h"
 
@@ -41,6 +42,8 @@ private:
 // Excluded folders are still entered. Links are never entered nor reported;
 // anything that is not a real folder counts as a file. A folder that can't be
 // read is a failure, and neither it nor any folder above it is in the result.
+// A protected place (protected_places.h) is not even read, and no folder above
+// it is in the result; a root inside one yields nothing but a word of why.
 class ScanEngine {
 public:
     // Reading waits on the device far more than on the processor: on a cold
@@ -54,8 +57,8 @@ public:
     ScanEngine(FileSystem& fileSystem, ScanOptionsSource& options, unsigned threads = 0);
 
     // Walks one root and hands its results and failures to the listener. The
-    // root itself is never reported. Stops early once StopScan is true; what
-    // was found before that is still handed out.
+    // root itself is never reported. Once StopScan is true nothing more is
+    // handed out: what went out is the start of the whole result.
     void SearchEmptyFoldersinFolder(const std::string& root, ScanListener& listener,
                                     const std::atomic<bool>& StopScan, ScanProgress* progress = nullptr);
 
@@ -78,6 +81,7 @@ private:
     unsigned threads_;
     std::size_t openFolderLimit_ = 128;
     bool resultsAsRead_ = true;
+    ProtectedPlaces places_ = ProtectedPlaces::ForThisUser();
 };
 
 } // namespace hm

@@ -27,6 +27,9 @@ public:
     virtual ~ScanListener() = default;
     virtual void FolderFound(const std::string& path) = 0;
     virtual void ScanFailed(const ScanFailure& failure) = 0;
+    // A root that lies inside a protected place: nothing below it is read, and
+    // message says why ("'X' is inside the trash; nothing in it is listed").
+    virtual void RootProtected(const std::string& message) { (void)message; }
 };
 
 } // namespace hm

@@ -240,13 +240,17 @@ private slots:
         results.Add(a, true);
         results.Add(tree->Folder("data/c"), false);
         results.Add(b, true);
+        for (int i = 0; i < 1232; ++i)
+            results.Add(tree->Path("data/missing"), true);
         fakes->messages.answers.push_back(Answer::No);
         Run();
+        // Counted as the progress dialog counts; Enter and Escape answer No.
         QCOMPARE(fakes->messages.Texts(),
-                 QStringList{"Delete the 2 checked folders permanently? They will not go to the trash."});
-        QVERIFY(fakes->messages.messages[0].buttons == hm::MessageService::Buttons::YesNo);
+                 QStringList{"Delete the 1,234 checked folders permanently? They will not go to the trash."});
+        QVERIFY(fakes->messages.messages[0].buttons == hm::MessageService::Buttons::YesNoDefaultNo);
+        QVERIFY(fakes->messages.messages[0].icon == hm::MessageService::Icon::Exclamation);
         QCOMPARE(fakes->messages.messages[0].title, QString("Hollowmere"));
-        QCOMPARE(results.Count(), std::size_t(3));
+        QCOMPARE(results.Count(), std::size_t(1235));
         QVERIFY(Exists(a) && Exists(b));
         QVERIFY(fakes->trash.requested.empty());
     }
@@ -257,7 +261,7 @@ private slots:
         const std::string a = tree->Folder("data/a");
         results.Add(a, true);
         fakes->messages.onShow = [](const hm::fakes::FakeMessageService::Message& m) {
-            if (m.buttons == hm::MessageService::Buttons::YesNo)
+            if (m.buttons == hm::MessageService::Buttons::YesNoDefaultNo)
                 throw std::runtime_error("No display");
         };
         Run();

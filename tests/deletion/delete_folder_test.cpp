@@ -418,6 +418,30 @@ TEST_F(DeleteToTrash, MountPointsAreNeverCrossedInEitherMode)
     }
 }
 
+// A protected place is never entered, ticked or not: a folder in one stays,
+// and so does a folder holding one, in either mode.
+TEST_F(DeleteToTrash, ProtectedPlacesAreNeverEntered)
+{
+    context.protectedPlaces = ProtectedPlaces({{tree.Path("data/Trash"), ProtectedPlace::Trash}});
+    const std::string heads = tree.Folder("repo/.git/refs/heads");
+    const std::string old = tree.Folder("data/Trash/files/old");
+    for (const char* mail : {"mail/cur", "mail/new", "mail/tmp"})
+        Tick({tree.Folder(mail).substr(tree.Root().size() + 1)});
+    for (DeleteMode mode : {DeleteMode::ToTrash, DeleteMode::Directly}) {
+        context.mode = mode;
+        EXPECT_FALSE(Delete(heads));
+        EXPECT_EQ(error, InsideProtectedText(heads, ProtectedPlace::VersionControl));
+        EXPECT_FALSE(Delete(old));
+        EXPECT_EQ(error, InsideProtectedText(old, ProtectedPlace::Trash));
+        EXPECT_FALSE(Delete(tree.Path("mail/new")));
+        EXPECT_EQ(error, InsideProtectedText(tree.Path("mail/new"), ProtectedPlace::MailFolder));
+        EXPECT_FALSE(Delete(tree.Path("mail")));
+        EXPECT_NE(error.find(" (a mail folder), which is kept"), std::string::npos) << error;
+    }
+    EXPECT_TRUE(Exists(heads) && Exists(old) && Exists(tree.Path("mail/tmp")));
+    EXPECT_TRUE(trash.requested.empty());
+}
+
 // The machine's file system spelled the Windows way: "C:\" stands for one
 // folder of the test's tree, so the same removal runs on Windows paths here.
 class WindowsSpelledFileSystem final : public FileSystem {
@@ -484,6 +508,10 @@ TEST_F(DeleteToTrash, WindowsPathsAreReachedFromTheirDriveOrShare)
     EXPECT_EQ(error, HoldsKeptText("C:\\Data\\kept", "C:\\Data\\kept\\sub"));
     EXPECT_FALSE(Delete("C:\\"));
     EXPECT_EQ(Kind("C:\\Data\\gone\\x"), DeleteOutcome::Kind::AlreadyGone);
+    // Names of protected places compare as Windows compares them.
+    tree.Folder("Data/repo/.GIT/refs");
+    EXPECT_FALSE(Delete("C:\\Data\\repo\\.GIT\\refs"));
+    EXPECT_EQ(error, InsideProtectedText("C:\\Data\\repo\\.GIT\\refs", ProtectedPlace::VersionControl));
 }
 
 // --- For good -----------------------------------------------------------------

@@ -57,7 +57,7 @@ public:
         messages.push_back(Message{title, text, buttons, icon, parent});
         if (onShow)
             onShow(messages.back());
-        return TakeNext(answers, buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok);
+        return TakeNext(answers, buttons == Buttons::Ok ? Answer::Ok : Answer::Yes);
     }
 
     // The texts shown, in order.
@@ -131,8 +131,14 @@ public:
 
 class FakeBrowserService final : public BrowserService {
 public:
-    void Open(const QUrl& url) override { opened.push_back(url); }
+    void Open(const QUrl& url, Failed failed) override
+    {
+        opened.push_back(url);
+        if (!failWith.isEmpty() && failed)
+            failed(failWith);
+    }
     QList<QUrl> opened;
+    QString failWith; // set: every opening fails, for this reason
 };
 
 class FakeRandomService final : public RandomService {

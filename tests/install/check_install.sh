@@ -133,8 +133,8 @@ probe_run() { # [user...] -> report on stdout
 mkdir -p "$work/config" "$work/runtime" "$work/home" && chmod 777 "$work/config" "$work/home" && chmod 700 "$work/runtime"
 expect() { grep -qx "$1" <<<"$report" || fail "$2 (report: $(tr '\n' ' ' <<<"$report"))"; }
 
-# A program folder that can't be written: the missing sample is skipped
-# without a word and start-up goes on.
+# A program folder that can't be written: the samples are made in the user's
+# data folder instead, without a word, and start-up goes on.
 rmdir "$prog/Samples/This one is empty 2"
 if [ "$(id -u)" -eq 0 ]; then
     chown nobody "$work/runtime"
@@ -147,6 +147,8 @@ report=$(probe_run "${as_other[@]}")
 chmod u+w "$prog/Samples"
 expect "sample-1=folder" "sample 1 seen from an unwritable folder"
 expect "sample-2=missing" "sample 2 created in an unwritable folder"
+expect "data-sample-1=folder" "sample 1 not made in the user's data folder"
+expect "data-sample-2=folder" "sample 2 not made in the user's data folder"
 expect "messages=0" "start-up in an unwritable folder showed a message"
 expect "program-folder=$(readlink -f "$prog")" "program folder from an unwritable run"
 [ "$(id -u)" -eq 0 ] && chown "$(id -u)" "$work/runtime"

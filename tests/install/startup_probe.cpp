@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QWidget>
 
@@ -69,6 +70,13 @@ private:
             const QString sample = folder + QStringLiteral("/Samples/This one is empty ") + QString::number(n);
             line(n == 1 ? "sample-1" : "sample-2", QFileInfo(sample).isDir() ? QStringLiteral("folder")
                                                                             : QStringLiteral("missing"));
+        }
+        // Where the program folder can't be written: in the user's data folder.
+        const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+        for (const char* n : {"1", "2"}) {
+            const QString sample = data + QStringLiteral("/hollowmere/Samples/This one is empty ") + QLatin1String(n);
+            line(*n == '1' ? "data-sample-1" : "data-sample-2",
+                 QFileInfo(sample).isDir() ? QStringLiteral("folder") : QStringLiteral("missing"));
         }
         line("messages", QString::number(messages_));
         std::fflush(stdout);

@@ -274,9 +274,9 @@ private slots:
         hm::Services services = fakes.services();
         fakes.messages.answers = {hm::MessageService::Answer::No, hm::MessageService::Answer::Yes};
         hm::ListModel roots;
-        hm::PushButton10_Click(roots, services, nullptr, root_);
+        hm::PushButton10_Click(roots, services, nullptr, Path("Samples"));
         QVERIFY(fakes.browser.opened.isEmpty());
-        hm::PushButton10_Click(roots, services, nullptr, root_);
+        hm::PushButton10_Click(roots, services, nullptr, Path("Samples"));
 
         QCOMPARE(Entries(roots), QStringList({Path("Samples/"), Path("Samples/")}));
         QCOMPARE(fakes.messages.messages.size(), std::size_t{2});

@@ -64,6 +64,7 @@ void MoveOver(QWidget* widget)
 
 class MainWindowTest : public QObject {
     Q_OBJECT
+    QTemporaryDir dataHome_;
 private slots:
     void initTestCase();
     void windowIsFixedWhiteAndMinimisable();
@@ -75,7 +76,7 @@ private slots:
     void startUpSetsCaptionAndColumns();
     void startUpCreatesSampleFoldersOnce();
     void startUpLeavesAFileInTheWayAlone();
-    void startUpWithoutSamplesFolderCreatesNothing();
+    void startUpWithoutSamplesBesideTheProgramUsesTheDataFolder();
     void homePageOpensOnlyForSeven_data();
     void homePageOpensOnlyForSeven();
     void homePageIsTheProgramsOwnPage();
@@ -92,11 +93,15 @@ private slots:
     void enterOnAFocusedButtonClicksIt();
     void longPathsAreElidedInTheMiddle();
     void messageBoxesAreWideEnoughForTheirTitle();
+    void harmfulQuestionAnswersNoToEnterAndEscape();
 };
 
 void MainWindowTest::initTestCase()
 {
     QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
+    // The user's data folder of these tests, where start-up may put the samples.
+    QVERIFY(dataHome_.isValid());
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome_.path()));
 }
 
 void MainWindowTest::windowIsFixedWhiteAndMinimisable()
@@ -263,14 +268,23 @@ void MainWindowTest::startUpLeavesAFileInTheWayAlone()
     QCOMPARE(f.window->windowTitle(), QStringLiteral("Hollowmere"));
 }
 
-void MainWindowTest::startUpWithoutSamplesFolderCreatesNothing()
+void MainWindowTest::startUpWithoutSamplesBesideTheProgramUsesTheDataFolder()
 {
+    // Like a program folder that can't be written (the installed program's
+    // test starts it as another user for that).
     Fixture f(false);
     f.window->Form_Load();
-    // One level only: without "Samples" the samples are skipped silently.
+    const QString own = dataHome_.path() + QStringLiteral("/hollowmere/Samples");
+    QVERIFY(QFileInfo(own + QStringLiteral("/This one is empty 1")).isDir());
+    QVERIFY(QFileInfo(own + QStringLiteral("/This one is empty 2")).isDir());
     QVERIFY(!QFileInfo::exists(f.program.path() + QStringLiteral("/Samples")));
     QVERIFY(f.fakes.messages.messages.empty());
-    QCOMPARE(f.window->listView2()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Empty Folders"));
+    // The command adds that folder, and says so when the file browser can't show it.
+    f.fakes.browser.failWith = QStringLiteral("xdg-open was not found");
+    f.window->button(10)->click();
+    QCOMPARE(Texts(f.window->roots()), std::vector<std::string>{QFile::encodeName(own + "/").toStdString()});
+    QCOMPARE(f.fakes.messages.Texts().last(),
+             QStringLiteral("The file browser could not open '%1/': xdg-open was not found").arg(own));
 }
 
 void MainWindowTest::homePageOpensOnlyForSeven_data()
@@ -633,6 +647,21 @@ void MainWindowTest::messageBoxesAreWideEnoughForTheirTitle()
     // The title, and room for the title bar's buttons beside it.
     QVERIFY2(width >= QFontMetrics(titleFont).horizontalAdvance(QStringLiteral("Hollowmere")) + 120,
              qPrintable(QString::number(width)));
+}
+
+void MainWindowTest::harmfulQuestionAnswersNoToEnterAndEscape()
+{
+    hm::QtMessageService service;
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        bool warning = false;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            warning = box && box->icon() == QMessageBox::Warning;
+            QTest::keyClick(box, key);
+        });
+        QVERIFY(!service.AskBeforeHarm(nullptr, QStringLiteral("Hollowmere"), QStringLiteral("Delete for good?")));
+        QVERIFY(warning);
+    }
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -120,6 +120,8 @@ private slots:
     void closingTheWindowEndsTheRunSilently();
     void runGoesOnBehindAModalDialog();
     void resultsShowWhileTheWalkIsHeld();
+    void stopKeepsWhatWasReportedByThePress();
+    void protectedPlacesAreNeverListed();
 };
 
 void ScanRunTest::findsEmptyFoldersOfEveryRootChecked()
@@ -657,6 +659,57 @@ void ScanRunTest::resultsShowWhileTheWalkIsHeld()
         all.push_back(item.text);
     QCOMPARE(all, (std::vector<std::string>{f.Path("root/a"), f.Path("root/a/b"), f.Path("root/m/n"),
                                             f.Path("root/z"), f.Path("root/z/y")}));
+}
+
+// While h is held the other readers read everything after it; Stop keeps
+// what the list held then, the start of the whole result, and nothing else.
+void ScanRunTest::stopKeepsWhatWasReportedByThePress()
+{
+    hm::fakes::TracingFileSystem fileSystem;
+    Fixture f(&fileSystem);
+    f.MakeFolders({"root/a/b", "root/h/i", "root/x/y", "root/z"});
+    hm::fakes::ListingGate gate(f.Path("root/h"));
+    fileSystem.beforeListing = gate.Hook();
+    f.window->roots().Add(f.Path("root/"));
+    std::vector<std::string> atThePress;
+    Poll poll([&] {
+        if (!atThePress.empty() || !gate.Held() || f.window->results().Count() < 2 || fileSystem.Listings() < 7)
+            return;
+        for (const auto& item : f.window->results().Items())
+            atThePress.push_back(item.text);
+        f.window->button(4)->click();
+        gate.Release();
+    });
+    QTimer::singleShot(15000, [&] { gate.Release(); });
+
+    f.window->button(4)->click();
+
+    QCOMPARE(atThePress, (std::vector<std::string>{f.Path("root/a"), f.Path("root/a/b")}));
+    std::vector<std::string> kept;
+    for (const auto& item : f.window->results().Items())
+        kept.push_back(item.text);
+    QCOMPARE(kept, atThePress);
+    QCOMPARE(f.fakes.messages.Texts(), QStringList{QStringLiteral("Done.")});
+    QCOMPARE(f.Header(), QStringLiteral("Folders To Scan For Empty Folders"));
+}
+
+// What other programs keep is never listed; a root inside the trash says why, once.
+void ScanRunTest::protectedPlacesAreNeverListed()
+{
+    Fixture f;
+    f.MakeFolders({"r/.git/refs/heads", "r/mail/cur", "r/mail/new", "r/mail/tmp", "r/plain", "data/Trash/files/x"});
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(f.Path("data")));
+    f.window->roots().Add(f.Path("r/"));
+    f.window->roots().Add(f.Path("data/Trash/files/"));
+
+    f.window->button(4)->click();
+
+    dataHome.isNull() ? qunsetenv("XDG_DATA_HOME") : qputenv("XDG_DATA_HOME", dataHome);
+    QCOMPARE(f.Results(), std::set<std::string>{f.Path("r/plain")});
+    const QString why = QString::fromStdString("'" + f.Path("data/Trash/files/") + "' is inside the trash; nothing in it is listed");
+    QCOMPARE(f.fakes.messages.Texts(), (QStringList{why, QStringLiteral("Done.")}));
+    QVERIFY(f.fakes.messages.messages.front().icon == hm::MessageService::Icon::None);
 }
 
 QTEST_MAIN(ScanRunTest)

@@ -555,8 +555,12 @@ TEST(ScanEngineTest, SizesAreAskedOnlyWhileAFolderCouldStillBeAllZero)
     tree.File("Odd/link-first", std::string(10, 'x'));
     fakes::TracingFileSystem fs;
     Scan(tree, {tree.Root()}, Options(), 1, fs);
-    // One size for "Full" (the first file settles it), one for "Odd".
-    EXPECT_LE(fs.Inspections(), 2u);
+    // One size for "Full" (the first file settles it), one for "Odd", beyond
+    // the look along the root's way that an empty root beside it costs too.
+    TempTree empty;
+    fakes::TracingFileSystem way;
+    Scan(empty, {empty.Root()}, Options(), 1, way);
+    EXPECT_LE(fs.Inspections() - way.Inspections(), 2u);
 }
 
 // Options change while results go out: the store's new ignore list applies
@@ -615,8 +619,8 @@ void MakeTopsToStopAmong(TempTree& tree, int count)
     }
 }
 
-// A stop partway hands out a subset of the full result, in the same order,
-// and never a folder whose tree wasn't read.
+// A stop partway hands out the start of the full result, and never a folder
+// whose tree wasn't read.
 TEST(ScanEngineTest, StopInTheMiddle)
 {
     TempTree tree;
@@ -637,15 +641,9 @@ TEST(ScanEngineTest, StopInTheMiddle)
             ScanEngine engine(fs, source, threads);
             Recorder recorder;
             engine.SearchEmptyFoldersinFolder(tree.Root(), recorder, stop);
-            EXPECT_LT(recorder.found.size(), full.size());
-            std::size_t at = 0;
-            for (const std::string& path : recorder.found) {
-                const std::string relative = Relative(tree, path);
-                while (at < full.size() && full[at] != relative)
-                    ++at;
-                ASSERT_LT(at, full.size()) << relative << " is not in the full result, or out of order";
-                ++at;
-            }
+            ASSERT_LT(recorder.found.size(), full.size());
+            for (std::size_t at = 0; at < recorder.found.size(); ++at)
+                EXPECT_EQ(Relative(tree, recorder.found[at]), full[at]) << threads << " threads, stop after " << after;
             EXPECT_EQ(fs.OpenNow(), 0u) << "handles left open after a stop";
         }
     }
@@ -659,8 +657,8 @@ TEST(ScanEngineTest, StopFromTheListenerEndsTheOutput)
     tree.Folder("c");
     ScanOptionsSource source(Options());
     ScanEngine engine(NativeFileSystem(), source, 2);
-    // Once the whole tree is read, a stop ends the output at once. (While it
-    // is still read, what was read completely still goes out: see below.)
+    // Once the whole tree is read, a stop ends the output at once (and while
+    // it is still read too: see below).
     engine.SetResultsAsRead(false);
     std::atomic<bool> stop{false};
     Recorder recorder;
@@ -772,27 +770,18 @@ struct BothWays {
 };
 
 BothWays ScanBothWays(const TempTree& tree, const ScanOptions& options, unsigned threads,
-                      const std::function<void(fakes::TracingFileSystem&)>& prepare,
-                      const std::function<void(fakes::ListingGate&, std::atomic<bool>&)>& during = {},
-                      const std::string& held = {})
+                      const std::function<void(fakes::TracingFileSystem&)>& prepare)
 {
     BothWays both;
     for (bool asRead : {true, false}) {
         fakes::TracingFileSystem fs;
         prepare(fs);
-        fakes::ListingGate gate(held);
-        if (!held.empty())
-            fs.beforeListing = gate.Hook();
         ScanOptionsSource source(options);
         ScanEngine engine(fs, source, threads);
         engine.SetResultsAsRead(asRead);
         SharedRecorder recorder;
-        std::atomic<bool> stop{false};
-        std::thread scan([&] { engine.SearchEmptyFoldersinFolder(tree.Root(), recorder, stop); });
-        if (during)
-            during(gate, stop);
-        gate.Release();
-        scan.join();
+        const std::atomic<bool> stop{false};
+        engine.SearchEmptyFoldersinFolder(tree.Root(), recorder, stop);
         (asRead ? both.asRead : both.found) = recorder.Found();
         (asRead ? both.asReadFailures : both.failures) = recorder.Failures();
     }
@@ -835,30 +824,6 @@ TEST(ScanEngineTest, ResultsAsReadEqualTheResultOfTheWholeRead)
             EXPECT_GE(both.failures.size(), 3u); // those not below another unreadable folder
         }
     }
-}
-
-TEST(ScanEngineTest, StopWhileReadingGivesWhatTheWholeReadWouldGive)
-{
-    TempTree tree;
-    MakeTopsToStopAmong(tree, 10);
-    const std::vector<std::string> full = Scan(tree).found;
-    // One reader makes the point of the stop the same both ways.
-    const BothWays both = ScanBothWays(
-        tree, Options(), 1, [](fakes::TracingFileSystem&) {},
-        [](fakes::ListingGate& gate, std::atomic<bool>& stop) {
-            EXPECT_TRUE(gate.WaitUntilHeld());
-            stop = true;
-        },
-        tree.Path("t5/a"));
-    EXPECT_EQ(both.asRead, both.found);
-    EXPECT_EQ(both.asReadFailures, both.failures);
-    // Everything of t0 to t4, nothing after.
-    std::vector<std::string> beforeTheStop;
-    for (const std::string& path : full)
-        if (path[1] < '5')
-            beforeTheStop.push_back(tree.Path(path));
-    EXPECT_EQ(both.found, beforeTheStop);
-    EXPECT_LT(beforeTheStop.size(), full.size());
 }
 
 // A random tree scanned with one thread, several threads and a tight limit on

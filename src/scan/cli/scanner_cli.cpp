@@ -126,14 +126,7 @@ public:
     const PathTree& Found() const { return found_; }
     const std::vector<PathTree::Node>& Rows() const { return rows_; }
 
-    void Complain(const std::string& message)
-    {
-        std::string line = Prefixed(message);
-        line += '\n';
-        std::lock_guard lock(errLock_);
-        WriteAll(io_.err, line);
-        std::fflush(io_.err);
-    }
+    void Complain(const std::string& message) { Say(Prefixed(message)); }
 
     // A run stopped from outside: said, and counted as a failure.
     void Stopped(std::string_view what)
@@ -145,7 +138,15 @@ public:
     void ScanFailed(const ScanFailure& failure) override
     {
         ++failures_;
-        std::string line = Prefixed("cannot read " + Quoted(failure.path) + ": " + failure.description);
+        Say(Prefixed("cannot read " + Quoted(failure.path) + ": " + failure.description));
+    }
+
+    // Not a failure: the root is left alone on purpose.
+    void RootProtected(const std::string& message) override { Say(Prefixed(message)); }
+
+    // A line on standard error, clearing the progress line first.
+    void Say(std::string line)
+    {
         line += '\n';
         std::lock_guard lock(errLock_);
         if (lineShown_.exchange(false))
@@ -479,6 +480,12 @@ these override them:
 Symbolic links below a root are never followed: they count as files. A root
 is taken as the folder it names, links on its way resolved, and results begin
 with that folder's full path ('.', '..' and repeated slashes resolved).
+
+What other programs keep on purpose is never read, listed or removed, whatever
+the options: the trash, version-control data (.git, .hg, .svn, .bzr, _darcs,
+.jj, a bare git repository), a maildir's cur, new and tmp, lost+found at the
+root of a file system, and container storage. No folder above one is listed.
+A root inside one yields nothing, and standard error says why.
 
 With --trash or --delete, standard output lists the folders that went, in
 result order, and standard error names each folder that stayed, with why.

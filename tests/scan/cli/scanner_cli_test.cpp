@@ -496,6 +496,22 @@ TEST(RunScanner, UnreadableFolderIsNamedAndGivesStatusOne)
     EXPECT_EQ(result.out, tree.Path("other") + "\n" + tree.Path("top/fine") + "\n");
 }
 
+// What other programs keep is neither read nor listed, on each system's own
+// file system; a maildir needs all three of its folders to be one.
+TEST(RunScanner, ProtectedPlacesAreNeitherReadNorListed)
+{
+    TempTree tree;
+    tree.File("repo/.git/HEAD", "ref: refs/heads/main\n");
+    for (const char* folder : {"repo/.git/refs/heads", "repo/src", "mail/cur", "mail/new", "mail/tmp", "mail/.Sent/cur"})
+        tree.Folder(folder);
+    hm::fakes::TracingFileSystem fileSystem; // reading either would fail the scan
+    fileSystem.FailListing(tree.Path("repo/.git"), EACCES);
+    fileSystem.FailListing(tree.Path("mail/new"), EACCES);
+    const RunResult result = RunCli({"--defaults", tree.Root()}, fileSystem);
+    EXPECT_EQ(result.status, kExitOk) << result.err;
+    EXPECT_EQ(result.out, tree.Path("mail/.Sent") + "\n" + tree.Path("mail/.Sent/cur") + "\n" + tree.Path("repo/src") + "\n");
+}
+
 TEST(RunScanner, UsageMessagesGoToStandardError)
 {
     RunResult result = RunCli({"--frobnicate", "/"});

@@ -1,11 +1,13 @@
 // The built hollowmere-scan program, run as a user would run it.
 
+#include "fakes/mounts.h"
 #include "standard_tree.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <spawn.h>
@@ -330,6 +332,60 @@ TEST_F(ScannerProgram, ClosedStandardOutputLeavesEveryTrashRecordWhole)
                   "[Trash Info]\nPath=" + tree_.Path("f/" + std::to_string(i)) + "\n");
         EXPECT_EQ(record.size(), record.find("DeletionDate=") + 33) << record;
     }
+}
+
+// What other programs keep is never listed nor removed, by --trash or by
+// --delete: the trash (its record of an earlier entry still leads back), a git
+// repository and a bare one (git still works), a maildir's three folders, and,
+// as root, lost+found and a mount's own trash at the root of a file system.
+TEST_F(ScannerProgram, ProtectedPlacesAreNeverListedNorRemoved)
+{
+    TempTree earlier;
+    earlier.Folder("old");
+    ASSERT_EQ(Run({"--defaults", "--trash", earlier.Root()}).status, 0);
+    const std::string trash = config_.Path("data/Trash");
+    const std::string record = ReadFile(trash + "/info/old.trashinfo");
+    tree_.File("repo/.git/HEAD", "ref: refs/heads/main\n");
+    tree_.File("bare.git/HEAD", "ref: refs/heads/main\n");
+    std::vector<std::string> kept{trash + "/files/old"};
+    for (const char* folder : {"repo/.git/objects/pack", "repo/.git/refs/heads", "repo/.git/refs/tags",
+                               "bare.git/objects/info", "bare.git/refs/heads", "mail/cur", "mail/new", "mail/tmp"})
+        kept.push_back(tree_.Folder(folder));
+    const auto usb = hm::testing::ScopedMount::OfType("tmpfs", tree_.Folder("usb"));
+    std::vector<std::string> listed{"plain", "repo/src", "repo/src/empty"};
+    if (usb.Mounted()) {
+        for (const char* folder : {"usb/lost+found", "usb/.Trash-1000/files/x", "usb/$RECYCLE.BIN/S-1-5/y"})
+            kept.push_back(tree_.Folder(folder));
+        listed.push_back("usb/empty");
+    }
+    for (const char* mode : {"--trash", "--delete"}) {
+        std::string expected;
+        for (const std::string& folder : listed)
+            expected += tree_.Folder(folder) + "\n";
+        EXPECT_EQ(Run({"--defaults", tree_.Root(), config_.Path("data")}).out, expected);
+        // A tmpfs has no trash, as GIO has none there: its empty folder stays.
+        const bool usbStays = usb.Mounted() && std::string_view(mode) == "--trash";
+        if (usbStays)
+            expected.erase(expected.find(tree_.Path("usb/empty")));
+        const ProgramRun run = Run({"--defaults", mode, tree_.Root(), config_.Path("data")});
+        EXPECT_EQ(run.status, usbStays ? 1 : 0) << run.err;
+        EXPECT_EQ(run.out, expected) << mode;
+        for (const std::string& folder : kept)
+            EXPECT_TRUE(hm::testing::Exists(folder)) << folder << " after " << mode;
+        EXPECT_EQ(ReadFile(trash + "/info/old.trashinfo"), record);
+        if (std::system("git --version >/dev/null 2>&1") == 0) {
+            for (const char* git : {"repo' status", "bare.git' rev-parse --git-dir"})
+                EXPECT_EQ(std::system(("git -C '" + tree_.Path(git) + " >/dev/null 2>&1").c_str()), 0) << git;
+        }
+    }
+    // A root inside the trash yields nothing, and standard error says why.
+    const ProgramRun inside = Run({"--defaults", "--delete", trash + "/files"});
+    EXPECT_EQ(inside.status, 0);
+    EXPECT_EQ(inside.out, "");
+    EXPECT_EQ(inside.err, "hollowmere-scan: '" + trash + "/files' is inside the trash; nothing in it is listed\n");
+    EXPECT_TRUE(hm::testing::Exists(trash + "/files/old"));
+    if (!usb.Mounted())
+        GTEST_SKIP() << "the places at a file system's root: " << usb.Why();
 }
 
 TEST_F(ScannerProgram, TrashAndDeleteTogetherIsBadUsage)
