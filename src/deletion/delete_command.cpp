@@ -1,7 +1,7 @@
 #include "deletion/delete_command.h"
 
 #include "deletion/delete_folder.h"
-#include "mainwindow/error_report.h"
+#include "presentation/error_report.h"
 #include "platform/list_model.h"
 #include "platform/message_box.h"
 #include "platform/services.h"

@@ -1,7 +1,7 @@
 #include "mainwindow/list_files.h"
 
 #include "mainwindow/command_yield.h"
-#include "mainwindow/error_report.h"
+#include "presentation/error_report.h"
 #include "mainwindow/list_file_parse.h"
 #include "platform/browser.h"
 #include "platform/file_dialog.h"

@@ -11,7 +11,7 @@
 #include "platform/trash.h"
 #include "presentation/window_helpers.h"
 #ifdef _WIN32
-#include "settings/registry_settings_store.h"
+#include "platform/registry_settings_store.h"
 #else
 #include "platform/qt_settings_store.h"
 #endif

@@ -1,7 +1,7 @@
 #include "mainwindow/main_window.h"
 
 #include "deletion/delete_command.h"
-#include "mainwindow/error_report.h"
+#include "presentation/error_report.h"
 #include "mainwindow/folder_entry.h"
 #include "mainwindow/list_files.h"
 #include "mainwindow/result_export.h"

@@ -1,7 +1,7 @@
 #include "mainwindow/result_export.h"
 
 #include "mainwindow/command_yield.h"
-#include "mainwindow/error_report.h"
+#include "presentation/error_report.h"
 #include "mainwindow/export_format.h"
 #include "platform/utf8_text.h"
 #include "platform/clipboard.h"

@@ -1,7 +1,8 @@
 #include "presentation/splash.h"
 
+#include "platform/settings_store.h"
+#include "presentation/splash_setting.h"
 #include "presentation/window_helpers.h"
-#include "settings/options.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "scan/folder_snapshot.h"
 
 #include "scan/folder_rules.h"
-#include "scan/scan_engine.h"
+#include "scan/scan_progress.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -8,18 +8,6 @@
 
 namespace hm {
 
-std::string ScanProgress::CurrentPath() const
-{
-    std::lock_guard lock(mutex_);
-    return currentPath_;
-}
-
-void ScanProgress::SetCurrentPath(std::string path)
-{
-    std::lock_guard lock(mutex_);
-    currentPath_ = std::move(path);
-}
-
 namespace {
 
 // The root as result paths begin with: trailing separators removed, so that

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "scan/folder_rules.h"
-#include "settings/settings_store.h"
+#include "platform/settings_store.h"
+#include "presentation/splash_setting.h"
+#include "scan/scan_options.h"
 
 #include <cstdint>
 #include <optional>
@@ -11,6 +12,9 @@
 
 namespace hm {
 
+// The settings as stored: their keys, defaults and readers. ScanOptions
+// (scan/scan_options.h) is read from them here.
+
 // Keys of the settings store. Each setting is stored under the name of the
 // control that edits it.
 namespace keys {
@@ -19,7 +23,6 @@ inline constexpr std::string_view Check2 = "Check2";       // skip system direct
 inline constexpr std::string_view Check3 = "Check3";       // ignore hidden folders
 inline constexpr std::string_view Combo1 = "Combo1";       // delete mode: 0 trash, 1 directly
 inline constexpr std::string_view Text1 = "Text1";         // directory names to ignore
-inline constexpr std::string_view ShowAgain = "ShowAgain"; // 1 hides the splash window
 } // namespace keys
 
 // The default ignore list: five names joined by CR LF, no line end after the last.
@@ -31,54 +34,10 @@ inline constexpr int Check1 = 1;
 inline constexpr int Check2 = 1;
 inline constexpr int Check3 = 0;
 inline constexpr int Combo1 = 0;
-inline constexpr int ShowAgain = 0;
 } // namespace defaults
-
-// Reads a stored number. Blanks around it are allowed and a decimal number is
-// rounded to the nearest integer (halves to even); anything else is not a
-// number and yields nothing.
-std::optional<double> ParseStoredNumber(std::string_view text);
-std::optional<std::int64_t> ParseStoredInteger(std::string_view text);
-
-// The integer stored under key, or defaultValue when the key is absent or its
-// text is not a number. Never fails and never reports.
-std::int64_t ReadIntegerSetting(const SettingsStore& store, std::string_view key, int defaultValue);
-double ReadNumberSetting(const SettingsStore& store, std::string_view key, double defaultValue);
 
 // Splits an ignore list at every CR LF pair (a lone CR or LF does not split)
 // and drops the empty pieces. Names are kept exactly as written.
 std::vector<std::string> SplitIgnoreList(std::string_view text);
-
-// The options a scan judges folders by.
-struct ScanOptions {
-    bool zeroByteFilesCountAsEmpty = true; // Check1 equals 1
-    bool skipSystemFolders = true;         // Check2 is not 0
-    bool ignoreHiddenFolders = false;      // Check3 equals 1
-    std::vector<std::string> ignoreNames;  // Text1, split, empty pieces dropped
-    // ignoreNames ready for lookups; ScanOptionsSource keeps it in step.
-    IgnoredNames ignored;
-
-    static ScanOptions Defaults();
-    static ScanOptions Read(const SettingsStore& store);
-};
-
-// Keeps the scan options read from a store and reads them again only after
-// the store has changed, so that a change made during a scan takes effect from
-// the next folder judged without a store read per folder. The ignore list is
-// split and folded once per change, not per folder.
-class ScanOptionsSource {
-public:
-    explicit ScanOptionsSource(const SettingsStore& store);
-    // A fixed set of options that never changes (the store is not read).
-    explicit ScanOptionsSource(ScanOptions fixed);
-
-    // The options in force now. The reference stays valid until the next call.
-    const ScanOptions& Current();
-
-private:
-    const SettingsStore* store_ = nullptr;
-    std::uint64_t seen_ = 0;
-    ScanOptions options_;
-};
 
 } // namespace hm

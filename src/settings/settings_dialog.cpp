@@ -1,6 +1,6 @@
 #include "settings/settings_dialog.h"
 
-#include "mainwindow/error_report.h"
+#include "presentation/error_report.h"
 #include "platform/utf8_text.h"
 #include "platform/services.h"
 #include "presentation/app_icon.h"

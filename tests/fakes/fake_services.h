@@ -13,7 +13,7 @@
 #include "platform/services.h"
 #include "platform/trash.h"
 #include "platform/utf8_text.h"
-#include "settings/memory_settings_store.h"
+#include "platform/memory_settings_store.h"
 
 #include <QList>
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "fakes/fake_services.h"
 #include "presentation/window_helpers.h"
-#include "settings/memory_settings_store.h"
+#include "platform/memory_settings_store.h"
 
 #include <QApplication>
 #include <QCheckBox>

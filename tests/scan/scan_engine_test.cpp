@@ -3,7 +3,8 @@
 #include "fakes/filesystem.h"
 #include "platform/filesystem.h"
 #include "scan/scan_listener.h"
-#include "settings/memory_settings_store.h"
+#include "platform/memory_settings_store.h"
+#include "settings/options.h"
 #include "fakes/mounts.h"
 #include "fakes/temp_tree.h"
 

@@ -1,4 +1,4 @@
-#include "scan/cli/scanner_cli.h"
+#include "cli/scanner_cli.h"
 
 #include "fakes/filesystem.h"
 #ifndef _WIN32
@@ -7,7 +7,7 @@
 #include "platform/regular_file.h"
 #include "platform/filesystem.h"
 #include "platform/stop_signals.h"
-#include "settings/memory_settings_store.h"
+#include "platform/memory_settings_store.h"
 #include "standard_tree.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -44,5 +45,16 @@ inline void SaveSetting(SettingsStore& store, std::string_view key, std::string_
 {
     store.SaveSetting(kAppName, kSection, key, value);
 }
+
+// Reads a stored number. Blanks around it are allowed and a decimal number is
+// rounded to the nearest integer (halves to even); anything else is not a
+// number and yields nothing.
+std::optional<double> ParseStoredNumber(std::string_view text);
+std::optional<std::int64_t> ParseStoredInteger(std::string_view text);
+
+// The integer stored under key, or defaultValue when the key is absent or its
+// text is not a number. Never fails and never reports.
+std::int64_t ReadIntegerSetting(const SettingsStore& store, std::string_view key, int defaultValue);
+double ReadNumberSetting(const SettingsStore& store, std::string_view key, double defaultValue);
 
 } // namespace hm

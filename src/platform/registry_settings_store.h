@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/settings_store.h"
+#include "platform/settings_store.h"
 
 #include <atomic>
 #include <string>

@@ -1,4 +1,4 @@
-#include "settings/registry_settings_store.h"
+#include "platform/registry_settings_store.h"
 
 #include "settings/options.h"
 

@@ -1,4 +1,4 @@
-#include "settings/memory_settings_store.h"
+#include "platform/memory_settings_store.h"
 
 namespace hm {
 

@@ -5,12 +5,12 @@
 #include "platform/standard_streams.h"
 #include "platform/stop_signals.h"
 #include "platform/trash.h"
-#include "scan/cli/scanner_cli.h"
+#include "cli/scanner_cli.h"
 
 #ifdef _WIN32
 #include "platform/win32_console.h"
 #include "platform/wtf8.h"
-#include "settings/registry_settings_store.h"
+#include "platform/registry_settings_store.h"
 
 #include <windows.h>
 #include <shellapi.h>

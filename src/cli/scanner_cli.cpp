@@ -1,4 +1,4 @@
-#include "scan/cli/scanner_cli.h"
+#include "cli/scanner_cli.h"
 
 #include "deletion/delete_folder.h"
 #include "platform/filesystem.h"
@@ -6,7 +6,7 @@
 #include "platform/trash.h"
 #include "scan/scan_engine.h"
 #include "scan/scan_listener.h"
-#include "settings/settings_store.h"
+#include "platform/settings_store.h"
 
 #include <atomic>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "mainwindow/error_report.h"
+#include "presentation/error_report.h"
 
 #include "platform/message_box.h"
 
