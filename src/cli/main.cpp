@@ -1,16 +1,16 @@
 // hollowmere-scan: the empty-folder search without a window, for scripts and
 // big trees.
 
+#include "cli/scanner_cli.h"
 #include "platform/filesystem.h"
 #include "platform/standard_streams.h"
 #include "platform/stop_signals.h"
 #include "platform/trash.h"
-#include "cli/scanner_cli.h"
 
 #ifdef _WIN32
+#include "platform/registry_settings_store.h"
 #include "platform/win32_console.h"
 #include "platform/wtf8.h"
-#include "platform/registry_settings_store.h"
 
 #include <windows.h>
 #include <shellapi.h>

@@ -2,11 +2,12 @@
 
 #include "deletion/delete_folder.h"
 #include "platform/filesystem.h"
+#include "platform/quoted.h"
 #include "platform/regular_file.h"
+#include "platform/settings_store.h"
 #include "platform/trash.h"
 #include "scan/scan_engine.h"
 #include "scan/scan_listener.h"
-#include "platform/settings_store.h"
 
 #include <atomic>
 #include <cerrno>
@@ -51,14 +52,6 @@ ScannerCommand Bad(std::string message)
     command.action = ScannerCommand::Action::BadUsage;
     command.error = std::move(message);
     return command;
-}
-
-std::string Quoted(std::string_view text)
-{
-    std::string quoted = "'";
-    quoted += text;
-    quoted += "'";
-    return quoted;
 }
 
 void WriteAll(std::FILE* stream, std::string_view text)

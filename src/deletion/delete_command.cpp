@@ -1,11 +1,11 @@
 #include "deletion/delete_command.h"
 
 #include "deletion/delete_folder.h"
-#include "presentation/error_report.h"
 #include "platform/list_model.h"
 #include "platform/message_box.h"
 #include "platform/services.h"
 #include "platform/utf8_text.h"
+#include "presentation/error_report.h"
 #include "settings/options.h"
 
 #include <QEventLoop>

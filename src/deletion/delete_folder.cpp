@@ -1,6 +1,7 @@
 #include "deletion/delete_folder.h"
 
 #include "platform/filesystem.h"
+#include "platform/quoted.h"
 #include "platform/trash.h"
 
 #include <algorithm>
@@ -29,44 +30,7 @@ bool IsRoot(std::string_view path, PathStyle style)
            (path.size() == 1 && IsSeparator(path[0], style));
 }
 
-std::string Quoted(std::string_view path)
-{
-    std::string text;
-    text.reserve(path.size() + 2);
-    text += '\'';
-    text += path;
-    text += '\'';
-    return text;
-}
-
 using Handle = FileSystem::Handle;
-
-// Closes a handle when it goes out of scope.
-class OwnedHandle {
-public:
-    explicit OwnedHandle(FileSystem& fs, Handle handle = FileSystem::kNoHandle) : fs_(fs), handle_(handle) {}
-    ~OwnedHandle() { Reset(); }
-    OwnedHandle(const OwnedHandle&) = delete;
-    OwnedHandle& operator=(const OwnedHandle&) = delete;
-
-    Handle get() const { return handle_; }
-    Handle& out()
-    {
-        Reset();
-        return handle_;
-    }
-    Handle release() { return std::exchange(handle_, FileSystem::kNoHandle); }
-    void Reset(Handle handle = FileSystem::kNoHandle)
-    {
-        if (handle_ != FileSystem::kNoHandle)
-            fs_.CloseFolder(handle_);
-        handle_ = handle;
-    }
-
-private:
-    FileSystem& fs_;
-    Handle handle_;
-};
 
 bool IsLinkError(int error)
 {

@@ -1,7 +1,6 @@
 #include "mainwindow/list_files.h"
 
 #include "mainwindow/command_yield.h"
-#include "presentation/error_report.h"
 #include "mainwindow/list_file_parse.h"
 #include "platform/browser.h"
 #include "platform/file_dialog.h"
@@ -10,6 +9,7 @@
 #include "platform/regular_file.h"
 #include "platform/services.h"
 #include "platform/utf8_text.h"
+#include "presentation/error_report.h"
 #include "presentation/window_helpers.h"
 
 #include <QDir>

@@ -1,7 +1,6 @@
 #include "mainwindow/main_window.h"
 
 #include "deletion/delete_command.h"
-#include "presentation/error_report.h"
 #include "mainwindow/folder_entry.h"
 #include "mainwindow/list_files.h"
 #include "mainwindow/result_export.h"
@@ -15,6 +14,7 @@
 #include "platform/random.h"
 #include "platform/utf8_text.h"
 #include "presentation/app_icon.h"
+#include "presentation/error_report.h"
 #include "presentation/splash.h"
 #include "presentation/window_helpers.h"
 #include "settings/options.h"
@@ -121,22 +121,6 @@ constexpr Placement kLayout[] = {
 constexpr int kClientWidthTwips = 8040;
 constexpr int kClientHeightTwips = 7920;
 
-QFont ListFont()
-{
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSize(9);
-    font.setBold(true);
-    return font;
-}
-
-QFont ButtonFont()
-{
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(11.25);
-    font.setBold(true);
-    return font;
-}
-
 // A table of one column: unlike a tree view it keeps no record per row, so a
 // million rows fill, scroll and check as fast as a hundred.
 QTableView* MakeList(QWidget* parent, QtListModel* model)
@@ -153,18 +137,18 @@ QTableView* MakeList(QWidget* parent, QtListModel* model)
     view->setCornerButtonEnabled(false);
     // A long path keeps its start and the folder's own name.
     view->setTextElideMode(Qt::ElideMiddle);
-    view->setFont(ListFont());
+    view->setFont(BoldArial(9));
     QHeaderView* rows = view->verticalHeader();
     rows->hide();
     rows->setSectionResizeMode(QHeaderView::Fixed);
     rows->setMinimumSectionSize(1);
-    rows->setDefaultSectionSize(QFontMetrics(ListFont()).height() + 4);
+    rows->setDefaultSectionSize(QFontMetrics(BoldArial(9)).height() + 4);
     QHeaderView* columns = view->horizontalHeader();
     columns->setStretchLastSection(false);
     columns->setSectionsMovable(false);
     columns->setHighlightSections(false);
     columns->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    columns->setFont(ListFont());
+    columns->setFont(BoldArial(9));
     // No column is shown until start-up adds it.
     columns->hide();
     view->setMouseTracking(true);
@@ -241,7 +225,7 @@ Form1::~Form1()
 void Form1::BuildControls()
 {
     setFixedSize(Twips(kClientWidthTwips), Twips(kClientHeightTwips));
-    setFont(ListFont());
+    setFont(BoldArial(9));
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);
@@ -260,7 +244,7 @@ void Form1::BuildControls()
             control = listView2_ = MakeList(this, resultsModel_);
         } else {
             auto* b = new QPushButton(QString::fromLatin1(p.caption), this);
-            b->setFont(ButtonFont());
+            b->setFont(BoldArial(11.25));
             b->setAutoDefault(false);
             b->setMouseTracking(true);
             const int number = name.mid(QStringLiteral("PushButton").size()).toInt();

@@ -1,14 +1,14 @@
 #include "mainwindow/result_export.h"
 
 #include "mainwindow/command_yield.h"
-#include "presentation/error_report.h"
 #include "mainwindow/export_format.h"
-#include "platform/utf8_text.h"
 #include "platform/clipboard.h"
 #include "platform/file_dialog.h"
 #include "platform/list_model.h"
 #include "platform/message_box.h"
 #include "platform/services.h"
+#include "platform/utf8_text.h"
+#include "presentation/error_report.h"
 #include "presentation/window_helpers.h"
 
 #include <QSaveFile>

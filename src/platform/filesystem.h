@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/owned.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <string>
@@ -181,6 +183,21 @@ public:
         (void)parent;
         (void)name;
         return {FileRemoval::Outcome::Failed, ENOSYS};
+    }
+};
+
+// A folder handle of a FileSystem, closed when it goes out of scope.
+struct FolderClose {
+    using Value = FileSystem::Handle;
+    static Value None() { return FileSystem::kNoHandle; }
+    void operator()(Value folder) const { fileSystem->CloseFolder(folder); }
+    FileSystem* fileSystem = nullptr;
+};
+class OwnedHandle : public Owned<FolderClose> {
+public:
+    explicit OwnedHandle(FileSystem& fileSystem, FileSystem::Handle handle = FileSystem::kNoHandle)
+        : Owned(handle, FolderClose{&fileSystem})
+    {
     }
 };
 

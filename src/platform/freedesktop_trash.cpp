@@ -1,5 +1,7 @@
 #include "platform/freedesktop_trash.h"
 #include "platform/filesystem.h"
+#include "platform/owned.h"
+#include "platform/quoted.h"
 
 #include <algorithm>
 #include <array>
@@ -22,51 +24,6 @@ namespace {
 // Tries for a free name before giving up; only a trash that something else
 // keeps filling with the same names ever gets near it.
 constexpr std::uint64_t kMaxTries = 100000;
-constexpr std::size_t kNameMax = 255;
-constexpr std::string_view kInfoSuffix = ".trashinfo";
-
-class Fd {
-public:
-    Fd() = default;
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() { Reset(); }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    Fd(Fd&& other) noexcept : fd_(other.Release()) {}
-    Fd& operator=(Fd&& other) noexcept
-    {
-        if (this != &other) {
-            Reset();
-            fd_ = other.Release();
-        }
-        return *this;
-    }
-    int get() const { return fd_; }
-    bool ok() const { return fd_ >= 0; }
-    int Release()
-    {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-    void Reset()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = -1;
-    }
-
-private:
-    int fd_ = -1;
-};
-
-std::string Quoted(std::string_view path)
-{
-    std::string text = "'";
-    text += path;
-    text += '\'';
-    return text;
-}
 
 std::string Joined(const std::string& folder, std::string_view name)
 {
@@ -93,36 +50,23 @@ std::uint64_t MountKey(std::uint64_t device, std::uint64_t mountId)
 bool IsPlainName(std::string_view name)
 {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
-           name.find('\0') == std::string_view::npos && name.size() <= kNameMax;
+           name.find('\0') == std::string_view::npos && name.size() <= kTrashNameMax;
 }
 
-struct Identity {
-    std::uint64_t device = 0;
-    std::uint64_t mountId = 0; // 0 where the kernel can't say
-};
 
-int Identify(int fd, const char* name, int flags, Identity& identity)
-{
-    struct statx st {};
-    if (::statx(fd, name, flags | AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_MNT_ID, &st) != 0)
-        return errno;
-    identity.device = makedev(st.stx_dev_major, st.stx_dev_minor);
-    identity.mountId = (st.stx_mask & STATX_MNT_ID) != 0 ? st.stx_mnt_id : 0;
-    return 0;
-}
 
 // Opens the trash folder name inside at, making it (0700) when missing. A
 // link or anything but a folder there is refused, never followed.
-Fd OpenTrashFolder(int at, const std::string& name, const std::string& shownPath, bool create,
+OwnedFd OpenTrashFolder(int at, const std::string& name, const std::string& shownPath, bool create,
                    std::string& reason)
 {
-    Fd fd(::openat(at, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    OwnedFd fd(::openat(at, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!fd.ok() && errno == ENOENT && create) {
         if (::mkdirat(at, name.c_str(), 0700) != 0 && errno != EEXIST) {
             reason = "the trash folder " + Quoted(shownPath) + " can't be made: " + SystemText(errno);
             return {};
         }
-        fd = Fd(::openat(at, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        fd = OwnedFd(::openat(at, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     }
     if (!fd.ok()) {
         const int error = errno;
@@ -204,273 +148,27 @@ int RenameNoReplace(int fromFd, const char* from, int toFd, const char* to)
     return ::renameat(fromFd, from, toFd, to) == 0 ? 0 : errno;
 }
 
-bool StartsWith(std::string_view text, std::string_view prefix)
-{
-    return text.substr(0, prefix.size()) == prefix;
-}
 
-bool IsIn(std::string_view value, std::initializer_list<std::string_view> set)
-{
-    return std::find(set.begin(), set.end(), value) != set.end();
-}
 
-// The mount points that are the system's own.
-bool IsSystemMountPath(std::string_view path)
-{
-    if (IsIn(path, {"/", "/bin", "/boot", "/compat/linux/proc", "/compat/linux/sys", "/dev", "/etc", "/home",
-                    "/lib", "/lib64", "/libexec", "/live/cow", "/live/image", "/media", "/mnt", "/net", "/opt",
-                    "/proc", "/rescue", "/root", "/run", "/sbin", "/srv", "/sys", "/tmp", "/usr", "/usr/X11R6",
-                    "/usr/local", "/usr/obj", "/usr/ports", "/usr/src", "/usr/xobj", "/var", "/var/crash",
-                    "/var/local", "/var/log", "/var/log/audit", "/var/mail", "/var/run", "/var/tmp"}))
-        return true;
-    if (StartsWith(path, "/dev/") || StartsWith(path, "/proc/") || StartsWith(path, "/sys/"))
-        return true;
-    constexpr std::string_view gvfs = "/.gvfs";
-    return path.size() >= gvfs.size() && path.substr(path.size() - gvfs.size()) == gvfs;
-}
 
-std::string DecodeMountField(std::string_view field)
-{
-    std::string out;
-    out.reserve(field.size());
-    for (std::size_t i = 0; i < field.size(); ++i) {
-        if (field[i] == '\\' && i + 3 < field.size() && field[i + 1] >= '0' && field[i + 1] <= '3' &&
-            field[i + 2] >= '0' && field[i + 2] <= '7' && field[i + 3] >= '0' && field[i + 3] <= '7') {
-            out += static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 + (field[i + 3] - '0'));
-            i += 3;
-        } else {
-            out += field[i];
-        }
-    }
-    return out;
-}
 
-bool ReadFile(const char* path, std::string& text)
-{
-    Fd fd(::open(path, O_RDONLY | O_CLOEXEC));
-    if (!fd.ok())
-        return false;
-    char buffer[65536];
-    while (true) {
-        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (n == 0)
-            return true;
-        text.append(buffer, static_cast<std::size_t>(n));
-    }
-}
 
-// The mount the entry lies on: by mount id where the kernel tells it, else
-// the deepest mount of the same device whose point lies above path.
-bool FindMount(const Identity& identity, const std::string& path, MountEntry& found, std::uint64_t& device)
-{
-    std::string text;
-    if (!ReadFile("/proc/self/mountinfo", text))
-        return false;
-    bool have = false;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        MountEntry entry;
-        std::uint64_t entryDevice = 0;
-        const std::string_view line(text.data() + start, end - start);
-        start = end + 1;
-        if (!ParseMountInfoLine(line, entry))
-            continue;
-        // major:minor is the third field.
-        unsigned major = 0, minor = 0;
-        const std::size_t first = line.find(' ');
-        const std::size_t second = first == std::string_view::npos ? first : line.find(' ', first + 1);
-        if (second == std::string_view::npos ||
-            std::sscanf(std::string(line.substr(second + 1, 24)).c_str(), "%u:%u", &major, &minor) != 2)
-            continue;
-        entryDevice = makedev(major, minor);
-        if (identity.mountId != 0) {
-            if (entry.id == identity.mountId) {
-                found = std::move(entry);
-                device = entryDevice;
-                return true;
-            }
-            continue;
-        }
-        if (entryDevice != identity.device)
-            continue;
-        const std::string& point = entry.mountPoint;
-        const bool above = point == "/" || path == point || StartsWith(path, point + "/");
-        if (above && (!have || point.size() >= found.mountPoint.size())) {
-            found = std::move(entry);
-            device = entryDevice;
-            have = true;
-        }
-    }
-    return have;
-}
 
 } // namespace
 
-// ---- the record ------------------------------------------------------------
 
-std::string TrashPathEncoded(std::string_view path)
-{
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(path.size());
-    for (const char c : path) {
-        const auto byte = static_cast<unsigned char>(c);
-        const bool plain = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
-                           (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_' ||
-                           byte == '~' || byte == '/';
-        if (plain) {
-            out += c;
-        } else {
-            out += '%';
-            out += kHex[byte >> 4];
-            out += kHex[byte & 0x0F];
-        }
-    }
-    return out;
-}
 
-std::string TrashInfoText(std::string_view encodedPath, std::time_t when)
-{
-    std::tm local {};
-    char date[32] = "";
-    if (::localtime_r(&when, &local))
-        std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%S", &local);
-    std::string text = "[Trash Info]\nPath=";
-    text += encodedPath;
-    text += "\nDeletionDate=";
-    text += date;
-    text += '\n';
-    return text;
-}
 
-std::string TrashEntryName(std::string_view name, std::uint64_t number)
-{
-    std::string suffix;
-    if (number > 1) {
-        suffix = std::to_string(number);
-        suffix.insert(suffix.begin(), '.');
-    }
-    const std::size_t room = kNameMax - kInfoSuffix.size() - suffix.size();
-    if (name.size() > room) {
-        std::size_t cut = room;
-        // Don't split a UTF-8 character: step back over continuation bytes.
-        for (int back = 0; back < 3 && cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80; ++back)
-            --cut;
-        name = name.substr(0, cut);
-    }
-    std::string out(name);
-    out += suffix;
-    return out;
-}
 
-bool ParseMountInfoLine(std::string_view line, MountEntry& entry)
-{
-    std::array<std::string_view, 32> fields {};
-    std::size_t count = 0;
-    std::size_t dash = 0;
-    std::size_t pos = 0;
-    while (pos < line.size() && count < fields.size()) {
-        std::size_t end = line.find(' ', pos);
-        if (end == std::string_view::npos)
-            end = line.size();
-        fields[count] = line.substr(pos, end - pos);
-        if (fields[count] == "-" && count >= 6 && dash == 0)
-            dash = count;
-        ++count;
-        pos = end + 1;
-    }
-    if (dash == 0 || dash + 2 >= count)
-        return false;
-    std::uint64_t id = 0;
-    for (const char c : fields[0]) {
-        if (c < '0' || c > '9')
-            return false;
-        id = id * 10 + static_cast<std::uint64_t>(c - '0');
-    }
-    entry.id = id;
-    entry.root = DecodeMountField(fields[3]);
-    entry.mountPoint = DecodeMountField(fields[4]);
-    entry.type = DecodeMountField(fields[dash + 1]);
-    entry.source = DecodeMountField(fields[dash + 2]);
-    return !entry.mountPoint.empty() && !entry.type.empty();
-}
 
-bool IsSystemInternalMount(const MountEntry& mount)
-{
-    // The file systems that are the kernel's or the system's plumbing.
-    if (IsIn(mount.type, {"adfs", "afs", "auto", "autofs", "autofs4", "binfmt_misc", "bpf", "cgroup", "cgroup2",
-                          "configfs", "cxfs", "debugfs", "devfs", "devpts", "devtmpfs", "ecryptfs", "efivarfs",
-                          "fdescfs", "fuse.gvfsd-fuse", "fuse.portal", "fusectl", "gfs", "gfs2", "gpfs",
-                          "hugetlbfs", "kernfs", "linprocfs", "linsysfs", "lustre", "lustre_lite", "mfs", "mqueue",
-                          "ncpfs", "nfsd", "nsfs", "nullfs", "ocfs2", "overlay", "proc", "procfs", "pstore",
-                          "ptyfs", "rootfs", "rpc_pipefs", "securityfs", "selinuxfs", "sysfs", "tmpfs", "tracefs",
-                          "usbfs"}))
-        return true;
-    if (IsIn(mount.source, {"devpts", "nfsd", "none", "sunrpc", "/dev/loop", "/dev/vn"}))
-        return true;
-    if (IsSystemMountPath(mount.mountPoint))
-        return true;
-    // A bind mount of a subfolder shows files that live elsewhere.
-    return mount.root != "/";
-}
 
-bool MountTableSaysNoTrash(std::string_view table, std::string_view mountPoint)
-{
-    const auto hasOption = [](std::string_view options) {
-        for (std::size_t start = 0; start <= options.size();) {
-            const std::size_t comma = std::min(options.find(',', start), options.size());
-            if (options.substr(start, comma - start) == "x-gvfs-notrash")
-                return true;
-            start = comma + 1;
-        }
-        return false;
-    };
-    while (!table.empty()) {
-        const std::size_t end = std::min(table.find('\n'), table.size());
-        const std::string_view line = table.substr(0, end);
-        table.remove_prefix(std::min(end + 1, table.size()));
-        std::vector<std::string_view> fields;
-        for (std::size_t at = line.find_first_not_of(" \t"); at != std::string_view::npos;
-             at = line.find_first_not_of(" \t", at)) {
-            const std::size_t stop = std::min(line.find_first_of(" \t", at), line.size());
-            fields.push_back(line.substr(at, stop - at));
-            at = stop;
-        }
-        if (fields.empty() || fields[0].front() == '#')
-            continue;
-        // fstab: device, mount point, type, options, ...; mount(8)'s own
-        // table: KEY=value fields.
-        std::string_view target, options;
-        if (fields.size() >= 4 && fields[1].front() == '/') {
-            target = fields[1];
-            options = fields[3];
-        }
-        for (const std::string_view field : fields) {
-            if (StartsWith(field, "TARGET="))
-                target = field.substr(7);
-            else if (StartsWith(field, "OPTS="))
-                options = field.substr(5);
-        }
-        if (DecodeMountField(target) == mountPoint && hasOption(options))
-            return true;
-    }
-    return false;
-}
 
 // ---- the trash -------------------------------------------------------------
 
 struct FreedesktopTrash::Bin {
-    Fd folder;
-    Fd files;
-    Fd info;
+    OwnedFd folder;
+    OwnedFd files;
+    OwnedFd info;
     std::string folderPath;
     std::string filesPath;
     std::string infoPath;
@@ -544,7 +242,7 @@ FreedesktopTrash::Bin* FreedesktopTrash::HomeBin(std::uint64_t device, std::stri
         reason = "the folder " + Quoted(data) + " for the trash can't be made: " + SystemText(error);
         return nullptr;
     }
-    Fd dataFd(::open(data.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    OwnedFd dataFd(::open(data.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!dataFd.ok()) {
         reason = "the folder " + Quoted(data) + " for the trash can't be opened: " + SystemText(errno);
         return nullptr;
@@ -569,7 +267,7 @@ FreedesktopTrash::Bin* FreedesktopTrash::MountBin(std::uint64_t device, std::uin
 
     MountEntry mount;
     std::uint64_t mountDevice = 0;
-    if (!FindMount(Identity{device, mountId}, path, mount, mountDevice)) {
+    if (!FindMount(MountIdentity{device, mountId}, path, mount, mountDevice)) {
         reason = "the mount it lies on can't be found, so neither can its trash";
         return nullptr;
     }
@@ -579,16 +277,16 @@ FreedesktopTrash::Bin* FreedesktopTrash::MountBin(std::uint64_t device, std::uin
     std::string fstab;
     std::string utab;
     if (IsSystemInternalMount(mount) ||
-        (ReadFile("/run/mount/utab", utab) && MountTableSaysNoTrash(utab, mount.mountPoint)) ||
-        (ReadFile("/etc/fstab", fstab) && MountTableSaysNoTrash(fstab, mount.mountPoint))) {
+        (ReadWholeFile("/run/mount/utab", utab) && MountTableSaysNoTrash(utab, mount.mountPoint)) ||
+        (ReadWholeFile("/etc/fstab", fstab) && MountTableSaysNoTrash(fstab, mount.mountPoint))) {
         reason = "no trash on this file system; use Delete directly";
         return nullptr;
     }
 
     // The mount point must still be this mount, not one laid over it.
-    Fd top(::open(mount.mountPoint.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    Identity topIdentity;
-    if (!top.ok() || Identify(top.get(), "", AT_EMPTY_PATH, topIdentity) != 0 || topIdentity.device != device ||
+    OwnedFd top(::open(mount.mountPoint.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    MountIdentity topIdentity;
+    if (!top.ok() || IdentifyMount(top.get(), "", AT_EMPTY_PATH, topIdentity) != 0 || topIdentity.device != device ||
         (mountId != 0 && topIdentity.mountId != mountId)) {
         reason = "the top of its file system, " + Quoted(mount.mountPoint) + ", can't be reached";
         return nullptr;
@@ -604,7 +302,7 @@ FreedesktopTrash::Bin* FreedesktopTrash::MountBin(std::uint64_t device, std::uin
     // The open refuses a link or anything but a folder; the sticky bit is
     // looked at on what was opened.
     std::string ignored;
-    Fd sharedFd = OpenTrashFolder(top.get(), ".Trash", Joined(mount.mountPoint, ".Trash"), false, ignored);
+    OwnedFd sharedFd = OpenTrashFolder(top.get(), ".Trash", Joined(mount.mountPoint, ".Trash"), false, ignored);
     struct stat shared {};
     if (sharedFd.ok() && ::fstat(sharedFd.get(), &shared) == 0 && (shared.st_mode & S_ISVTX) != 0) {
         const std::string userPath = Joined(Joined(mount.mountPoint, ".Trash"), uidText);
@@ -654,8 +352,8 @@ TrashService::Result FreedesktopTrash::MoveInto(Bin& bin, int parentFd, std::str
     for (std::uint64_t tries = 0; tries < kMaxTries; ++tries, ++slot->second) {
         const std::string entryName = TrashEntryName(name, slot->second);
         std::string infoName = entryName;
-        infoName += kInfoSuffix;
-        Fd info(::openat(bin.info.get(), infoName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+        infoName += kTrashInfoSuffix;
+        OwnedFd info(::openat(bin.info.get(), infoName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                          0600));
         if (!info.ok()) {
             if (errno == EEXIST)
@@ -669,7 +367,7 @@ TrashService::Result FreedesktopTrash::MoveInto(Bin& bin, int parentFd, std::str
             return result;
         }
         int error = WriteAll(info.get(), text);
-        if (::close(info.Release()) != 0 && error == 0)
+        if (::close(info.release()) != 0 && error == 0)
             error = errno;
         if (error != 0) {
             ::unlinkat(bin.info.get(), infoName.c_str(), 0);
@@ -721,7 +419,7 @@ TrashService::Result FreedesktopTrash::MoveToTrash(const std::string& path)
         return result;
     }
     const std::string parent = slash == 0 ? std::string("/") : entry.substr(0, slash);
-    Fd parentFd(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    OwnedFd parentFd(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!parentFd.ok()) {
         result.reason = errno == ENOENT || errno == ENOTDIR ? "it is no longer there"
                                                             : "its folder can't be opened: " + SystemText(errno);
@@ -746,13 +444,13 @@ TrashService::Result FreedesktopTrash::MoveToTrashAt(FileSystem::Handle parent, 
         return result;
     }
     const std::string nameText(name);
-    Identity folder;
-    Identity self;
-    if (Identify(parentFd, "", AT_EMPTY_PATH, folder) != 0) {
+    MountIdentity folder;
+    MountIdentity self;
+    if (IdentifyMount(parentFd, "", AT_EMPTY_PATH, folder) != 0) {
         result.reason = "its folder can't be read: " + SystemText(errno);
         return result;
     }
-    if (const int error = Identify(parentFd, nameText.c_str(), 0, self); error != 0) {
+    if (const int error = IdentifyMount(parentFd, nameText.c_str(), 0, self); error != 0) {
         result.reason = error == ENOENT ? "it is no longer there" : "it can't be read: " + SystemText(error);
         return result;
     }
@@ -781,7 +479,7 @@ TrashService::Result FreedesktopTrash::MoveToTrashAt(FileSystem::Handle parent, 
             // Relative to the top of the mount where the path lies below it.
             if (topdir == "/")
                 recorded = recordPath.substr(1);
-            else if (StartsWith(recordPath, topdir + "/"))
+            else if (std::string_view(recordPath).starts_with(topdir + "/"))
                 recorded = recordPath.substr(topdir.size() + 1);
         }
         bool binGone = false;
@@ -812,7 +510,7 @@ bool FreedesktopTrash::PutBackAt(const Result& entry, FileSystem::Handle parent,
     const std::string entryName = entry.trashedPath.substr(slash + 1);
     const std::string infoFolder = entry.infoPath.substr(0, infoSlash);
     const std::string infoName = entry.infoPath.substr(infoSlash + 1);
-    if (!IsPlainName(entryName) || infoName != entryName + std::string(kInfoSuffix) ||
+    if (!IsPlainName(entryName) || infoName != entryName + std::string(kTrashInfoSuffix) ||
         Parent(filesPath) != Parent(infoFolder)) {
         reason = "its record doesn't belong to it";
         return false;
@@ -826,11 +524,11 @@ bool FreedesktopTrash::PutBackAt(const Result& entry, FileSystem::Handle parent,
     for (auto& [key, bin] : mounts_)
         if (!known && bin->filesPath == filesPath)
             known = bin.get();
-    Fd filesFd;
-    Fd infoFd;
+    OwnedFd filesFd;
+    OwnedFd infoFd;
     if (!known) {
-        filesFd = Fd(::open(filesPath.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        infoFd = Fd(::open(infoFolder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        filesFd = OwnedFd(::open(filesPath.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        infoFd = OwnedFd(::open(infoFolder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (!filesFd.ok() || !infoFd.ok()) {
             reason = "its trash folder can't be opened: " + SystemText(errno);
             return false;

@@ -47,7 +47,9 @@
 // the trash folders it has opened (and checked) open for its lifetime, and
 // opens them afresh when they were removed meanwhile.
 
+#include "platform/posix_mounts.h"
 #include "platform/trash.h"
+#include "platform/trash_info.h"
 
 #include <cstdint>
 #include <ctime>
@@ -99,33 +101,5 @@ private:
     std::unique_ptr<Bin> home_;
     std::map<std::uint64_t, std::unique_ptr<Bin>> mounts_; // by mount id
 };
-
-// The pieces of the record, exposed for tests.
-
-// Percent-encodes every byte except A-Z a-z 0-9 - . _ ~ and "/".
-std::string TrashPathEncoded(std::string_view path);
-// The whole .trashinfo text for an encoded path and a moment (local time).
-std::string TrashInfoText(std::string_view encodedPath, std::time_t when);
-// A name for the trash that leaves room for ".trashinfo" and a number within
-// the system's 255-byte limit; cut at a UTF-8 character boundary.
-std::string TrashEntryName(std::string_view name, std::uint64_t number);
-
-// One line of /proc/self/mountinfo, the fields that decide about a trash.
-struct MountEntry {
-    std::uint64_t id = 0;
-    std::string root;       // the folder of the file system mounted here
-    std::string mountPoint;
-    std::string type;
-    std::string source;
-};
-// Parses one line (octal escapes such as \040 decoded); false when malformed.
-bool ParseMountInfoLine(std::string_view line, MountEntry& entry);
-// True for the mounts that belong to the system, not the user: the kernel's
-// file systems, the system folders' mounts, and bind mounts of a subfolder.
-bool IsSystemInternalMount(const MountEntry& mount);
-// Whether a mount table marks the mount at mountPoint with x-gvfs-notrash:
-// /etc/fstab's lines (device, mount point, type, options, ...) or those of
-// mount(8)'s /run/mount/utab (ID=... SRC=... TARGET=... OPTS=...).
-bool MountTableSaysNoTrash(std::string_view table, std::string_view mountPoint);
 
 } // namespace hm

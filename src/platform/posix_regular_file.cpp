@@ -1,5 +1,7 @@
 #include "platform/regular_file.h"
 
+#include "platform/owned.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -24,10 +26,7 @@ RegularFileRead ReadRegularFile(const std::string& path, std::uint64_t maxBytes)
     } while (fd < 0 && errno == EINTR);
     if (fd < 0)
         return RefusedRead(Outcome::CannotOpen, std::strerror(errno));
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
+    const OwnedFd closer(fd);
     if (::fstat(fd, &info) != 0)
         return RefusedRead(Outcome::ReadFailed, std::strerror(errno));
     if (!S_ISREG(info.st_mode))

@@ -94,36 +94,6 @@ int Basics(HANDLE handle, BY_HANDLE_FILE_INFORMATION& info)
     return GetFileInformationByHandle(handle, &info) ? 0 : ErrnoFromWin32(GetLastError());
 }
 
-// A handle that closes itself.
-class Owned {
-public:
-    explicit Owned(HANDLE handle = INVALID_HANDLE_VALUE) : handle_(handle) {}
-    ~Owned() { Close(); }
-    Owned(const Owned&) = delete;
-    Owned& operator=(const Owned&) = delete;
-    HANDLE get() const { return handle_; }
-    HANDLE release()
-    {
-        HANDLE h = handle_;
-        handle_ = INVALID_HANDLE_VALUE;
-        return h;
-    }
-    void Close()
-    {
-        if (handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr)
-            CloseHandle(handle_);
-        handle_ = INVALID_HANDLE_VALUE;
-    }
-    void Reset(HANDLE handle)
-    {
-        Close();
-        handle_ = handle;
-    }
-
-private:
-    HANDLE handle_;
-};
-
 int Delete(HANDLE handle)
 {
     FILE_DISPOSITION_INFO disposition{};
@@ -230,7 +200,7 @@ public:
         DWORD flags = FILE_FLAG_BACKUP_SEMANTICS;
         if (!followLink)
             flags |= FILE_FLAG_OPEN_REPARSE_POINT;
-        Owned handle(CreateFileW(reinterpret_cast<const wchar_t*>(wide.c_str()),
+        OwnedWin32Handle handle(CreateFileW(reinterpret_cast<const wchar_t*>(wide.c_str()),
                                  FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONIZE, kShareAll, nullptr,
                                  OPEN_EXISTING, flags, nullptr));
         if (handle.get() == INVALID_HANDLE_VALUE)
@@ -264,7 +234,7 @@ public:
         std::u16string full;
         if (const int error = Win32LongPath(path, full))
             return error;
-        Owned again(CreateFileW(reinterpret_cast<const wchar_t*>(full.c_str()), FILE_READ_ATTRIBUTES, kShareAll,
+        OwnedWin32Handle again(CreateFileW(reinterpret_cast<const wchar_t*>(full.c_str()), FILE_READ_ATTRIBUTES, kShareAll,
                                 nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
         if (again.get() == INVALID_HANDLE_VALUE)
             return ErrnoFromWin32(GetLastError());
@@ -286,7 +256,7 @@ public:
     // Opens the entry name of parent with every kind of sharing, with its
     // basic information; a reparse point of any kind is refused (ELOOP).
     int OpenEntry(Handle parent, std::string_view name, ACCESS_MASK access, ULONG options, std::u16string& wide,
-                  Owned& handle, BY_HANDLE_FILE_INFORMATION& info)
+                  OwnedWin32Handle& handle, BY_HANDLE_FILE_INFORMATION& info)
     {
         if (const int error = Name(name, wide))
             return error;
@@ -306,7 +276,7 @@ public:
     {
         folder = kNoHandle;
         std::u16string wide;
-        Owned handle;
+        OwnedWin32Handle handle;
         BY_HANDLE_FILE_INFORMATION info;
         if (const int error = OpenEntry(parent, name, FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES,
                                         kDirectoryFile | kOpenForBackupIntent, wide, handle, info))
@@ -367,7 +337,7 @@ public:
             OpenRelative(Native(folder), wide, FILE_READ_ATTRIBUTES, kShareAll, kOpenForBackupIntent, opened);
         if (status < 0)
             return ErrnoFromStatus(status);
-        Owned handle(opened);
+        OwnedWin32Handle handle(opened);
         BY_HANDLE_FILE_INFORMATION basics;
         if (const int error = Basics(handle.get(), basics))
             return error;
@@ -422,7 +392,7 @@ public:
         if (cut == std::u16string::npos || IsLongRoot(path))
             return ENOENT;
         const std::u16string up = LongParent(path, cut);
-        Owned handle(CreateFileW(reinterpret_cast<const wchar_t*>(up.c_str()),
+        OwnedWin32Handle handle(CreateFileW(reinterpret_cast<const wchar_t*>(up.c_str()),
                                  FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONIZE, kShareAll, nullptr,
                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
         if (handle.get() == INVALID_HANDLE_VALUE)
@@ -441,7 +411,7 @@ public:
     int RemoveEmptySubfolder(Handle parent, std::string_view name) override
     {
         std::u16string wide;
-        Owned handle;
+        OwnedWin32Handle handle;
         BY_HANDLE_FILE_INFORMATION info;
         if (const int error =
                 OpenEntry(parent, name, DELETE | FILE_READ_ATTRIBUTES, kOpenForBackupIntent, wide, handle, info))
@@ -475,7 +445,7 @@ public:
                 return {FileRemoval::Outcome::Gone, error};
             return {FileRemoval::Outcome::Failed, error};
         }
-        Owned handle(opened);
+        OwnedWin32Handle handle(opened);
         BY_HANDLE_FILE_INFORMATION info;
         if (const int error = Basics(handle.get(), info))
             return {FileRemoval::Outcome::Failed, error};
@@ -522,7 +492,7 @@ private:
             return 0;
         const std::size_t cut = path.find_last_of(u'\\');
         const std::u16string up = LongParent(path, cut);
-        Owned parent(CreateFileW(reinterpret_cast<const wchar_t*>(up.c_str()), FILE_READ_ATTRIBUTES, kShareAll,
+        OwnedWin32Handle parent(CreateFileW(reinterpret_cast<const wchar_t*>(up.c_str()), FILE_READ_ATTRIBUTES, kShareAll,
                                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
         if (parent.get() == INVALID_HANDLE_VALUE)
             return ErrnoFromWin32(GetLastError());

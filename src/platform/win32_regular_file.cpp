@@ -42,10 +42,7 @@ RegularFileRead ReadRegularFile(const std::string& path, std::uint64_t maxBytes)
             return RefusedRead(Outcome::NotRegular, NotRegularFileText(path));
         return RefusedRead(Outcome::CannotOpen, Reason(error));
     }
-    struct Closer {
-        HANDLE file;
-        ~Closer() { CloseHandle(file); }
-    } closer{file};
+    const OwnedWin32Handle closer(file);
     // A pipe, console or device opened by name is no list file.
     if (GetFileType(file) != FILE_TYPE_DISK)
         return RefusedRead(Outcome::NotRegular, NotRegularFileText(path));

@@ -66,10 +66,7 @@ QWidget* BuildSplash(const SplashLayout& layout, const QPixmap& picture, Setting
 
     auto* check = new QCheckBox(QStringLiteral("Hide this at next startup"), window);
     check->setObjectName(QStringLiteral("Check1"));
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(9);
-    font.setBold(true);
-    check->setFont(font);
+    check->setFont(BoldArial(9));
     check->setAutoFillBackground(true);
     check->setBackgroundRole(QPalette::Window);
     check->setGeometry(layout.CheckPixels());

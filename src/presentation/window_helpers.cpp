@@ -2,6 +2,7 @@
 
 #include "presentation/skin.h"
 
+#include <QFont>
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
@@ -25,6 +26,14 @@
 #include <QWidget>
 
 namespace hm {
+
+QFont BoldArial(double points)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(points);
+    font.setBold(true);
+    return font;
+}
 
 namespace {
 

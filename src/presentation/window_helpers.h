@@ -8,6 +8,7 @@
 #include <QSize>
 #include <QString>
 
+class QFont;
 class QPalette;
 class QWidget;
 
@@ -18,6 +19,10 @@ constexpr int Twips(int twips)
 {
     return twips / 15;
 }
+
+// Arial, bold, at the given point size: the face of every list, label and
+// button of the program's windows.
+QFont BoldArial(double points);
 
 // The folder that holds the program's executable, without a trailing separator.
 QString ProgramFolder();

@@ -185,35 +185,4 @@ std::string RootRefusal(FileSystem& fileSystem, std::intptr_t folder)
     return "it lies on " + kernel + ", a file system of the kernel's own, which shows the running system, not files";
 }
 
-TreeCheck CheckFolderTree(FileSystem& fileSystem, const std::string& path, bool zeroByteFilesCountAsEmpty)
-{
-    TreeCheck check;
-    FileSystem::Handle handle = FileSystem::kNoHandle;
-    // A link put in the folder's place is refused, not followed.
-    if (const int error = fileSystem.OpenFolder(path, /*followLink=*/false, handle)) {
-        check.error = fileSystem.DescribeError(error);
-        return check;
-    }
-    const std::atomic<bool> neverStop{false};
-    FolderSnapshot::Settings settings;
-    settings.threads = 1;
-    const FolderSnapshot snapshot(fileSystem, handle, neverStop, settings);
-
-    using F = SnapshotNode;
-    const SnapshotNode& top = snapshot.Node(0);
-    if (top.Has(F::TreeIncomplete)) {
-        for (std::uint32_t i = 0; i < snapshot.Size(); ++i) {
-            if (snapshot.Node(i).Has(F::Failed)) {
-                check.error = fileSystem.DescribeError(snapshot.ErrorOf(i));
-                break;
-            }
-        }
-        return check;
-    }
-    if (top.Has(F::TreeMount))
-        return check;
-    check.qualifies = zeroByteFilesCountAsEmpty ? !top.Has(F::TreeNonZero) : !top.Has(F::TreeFiles);
-    return check;
-}
-
 } // namespace hm

@@ -72,17 +72,6 @@ private:
 
 namespace hm {
 
-// Checks one folder's whole tree again, as rule (c) of the search judges it:
-// qualifies when the tree holds no file, or, with zeroByteFilesCountAsEmpty,
-// only regular files of 0 bytes. Links and other non-folders count as files
-// and are never entered. A tree that can't be read completely never
-// qualifies; error then says why.
-struct TreeCheck {
-    bool qualifies = false;
-    std::string error;
-};
-TreeCheck CheckFolderTree(FileSystem& fileSystem, const std::string& path, bool zeroByteFilesCountAsEmpty);
-
 // Why a root that opened as a folder is still none a scan can take: it lies
 // on one of the kernel's own file systems, whose folders show the running
 // system (/proc/PID/net and the like would list as empty). Empty when it can.

@@ -25,9 +25,12 @@ inline constexpr std::string_view Combo1 = "Combo1";       // delete mode: 0 tra
 inline constexpr std::string_view Text1 = "Text1";         // directory names to ignore
 } // namespace keys
 
-// The default ignore list: five names joined by CR LF, no line end after the last.
-inline constexpr std::string_view kDefaultIgnoreList =
-    "System Volume Information\r\nRECYCLER\r\nRecycled\r\nNtUninstall\r\n$RECYCLE.BIN";
+// The five default names of the ignore list, each followed by CR LF.
+inline constexpr char kDefaultIgnoreLines[] =
+    "System Volume Information\r\nRECYCLER\r\nRecycled\r\nNtUninstall\r\n$RECYCLE.BIN\r\n";
+// The default ignore list as stored: the same names joined by CR LF, no line
+// end after the last.
+inline constexpr std::string_view kDefaultIgnoreList(kDefaultIgnoreLines, sizeof kDefaultIgnoreLines - 3);
 
 namespace defaults {
 inline constexpr int Check1 = 1;

@@ -1,9 +1,9 @@
 #include "settings/settings_dialog.h"
 
-#include "presentation/error_report.h"
-#include "platform/utf8_text.h"
 #include "platform/services.h"
+#include "platform/utf8_text.h"
 #include "presentation/app_icon.h"
+#include "presentation/error_report.h"
 #include "presentation/window_helpers.h"
 #include "settings/options.h"
 
@@ -24,14 +24,6 @@ namespace {
 QRect TwipsRect(int left, int top, int width, int height)
 {
     return QRect(Twips(left), Twips(top), Twips(width), Twips(height));
-}
-
-QFont BoldArial(qreal points)
-{
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(points);
-    font.setBold(true);
-    return font;
 }
 
 // A stored switch or position the dialog cannot show stands for its default.

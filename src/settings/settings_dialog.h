@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/options.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -17,8 +19,7 @@ struct Services;
 
 // The ignore list as the edit box starts: the five default names, each
 // followed by CR LF (the store's default has no line end after the last).
-inline constexpr char kInitialIgnoreText[] =
-    "System Volume Information\r\nRECYCLER\r\nRecycled\r\nNtUninstall\r\n$RECYCLE.BIN\r\n";
+inline constexpr const char* kInitialIgnoreText = kDefaultIgnoreLines;
 
 // Between the store's text and the edit box: the store separates lines by CR
 // LF, the edit box by "\n". A lone CR or LF in the store is shown as a line

@@ -4,10 +4,10 @@
 #ifndef _WIN32
 #include "fakes/watchdog.h"
 #endif
-#include "platform/regular_file.h"
 #include "platform/filesystem.h"
-#include "platform/stop_signals.h"
 #include "platform/memory_settings_store.h"
+#include "platform/regular_file.h"
+#include "platform/stop_signals.h"
 #include "standard_tree.h"
 
 #include <gtest/gtest.h>

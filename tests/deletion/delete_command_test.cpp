@@ -8,9 +8,9 @@
 #include "platform/trash.h"
 #include "settings/options.h"
 
-#include "fakes/temp_tree.h"
 #include "fakes/fake_services.h"
 #include "fakes/fake_trash.h"
+#include "fakes/temp_tree.h"
 
 #include <QApplication>
 #include <QTest>

@@ -1,12 +1,12 @@
 #include "scan/scan_engine.h"
 
 #include "fakes/filesystem.h"
-#include "platform/filesystem.h"
-#include "scan/scan_listener.h"
-#include "platform/memory_settings_store.h"
-#include "settings/options.h"
 #include "fakes/mounts.h"
 #include "fakes/temp_tree.h"
+#include "platform/filesystem.h"
+#include "platform/memory_settings_store.h"
+#include "scan/scan_listener.h"
+#include "settings/options.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -951,43 +951,6 @@ TEST(ScanEngineTest, ProgressCountsEveryFolderRead)
     engine.SearchEmptyFoldersinFolder(tree.Root(), recorder, stop, &progress);
     EXPECT_EQ(progress.FoldersRead(), 601u);
     EXPECT_EQ(progress.CurrentPath().rfind(tree.Root(), 0), 0u);
-}
-
-TEST(CheckFolderTreeTest, JudgesTheWholeTree)
-{
-    TempTree tree;
-    tree.Folder("empty/a/b");
-    tree.File("deep/a/b/c/file.txt");
-    tree.EmptyFile("zero/a/z");
-    tree.Link("linked/up", "..");
-    tree.Folder("locked/inner");
-    FileSystem& fs = NativeFileSystem();
-
-    EXPECT_TRUE(CheckFolderTree(fs, tree.Path("empty"), false).qualifies);
-    EXPECT_FALSE(CheckFolderTree(fs, tree.Path("deep"), true).qualifies);
-    EXPECT_TRUE(CheckFolderTree(fs, tree.Path("zero"), true).qualifies);
-    EXPECT_FALSE(CheckFolderTree(fs, tree.Path("zero"), false).qualifies);
-    EXPECT_FALSE(CheckFolderTree(fs, tree.Path("linked"), true).qualifies);
-
-    fakes::TracingFileSystem failing;
-    failing.FailListing(tree.Path("locked/inner"), EACCES);
-    const TreeCheck locked = CheckFolderTree(failing, tree.Path("locked"), true);
-    EXPECT_FALSE(locked.qualifies);
-    EXPECT_EQ(locked.error, std::strerror(EACCES));
-
-    const TreeCheck missing = CheckFolderTree(fs, tree.Path("missing"), true);
-    EXPECT_FALSE(missing.qualifies);
-    EXPECT_EQ(missing.error, std::strerror(ENOENT));
-}
-
-TEST(CheckFolderTreeTest, RefusesALinkInTheFoldersPlace)
-{
-    TempTree tree;
-    tree.Folder("real");
-    tree.Link("swapped", "real");
-    const TreeCheck check = CheckFolderTree(NativeFileSystem(), tree.Path("swapped"), true);
-    EXPECT_FALSE(check.qualifies);
-    EXPECT_FALSE(check.error.empty());
 }
 
 } // namespace

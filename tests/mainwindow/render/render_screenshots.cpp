@@ -13,11 +13,11 @@
 
 #include "fakes/dark_palette.h"
 #include "fakes/fake_services.h"
+#include "hold_on_screen.h"
 #include "mainwindow/main_window.h"
 #include "platform/qt_list_model.h"
 #include "presentation/splash.h"
 #include "presentation/window_helpers.h"
-#include "hold_on_screen.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,0 +1,25 @@
+#pragma once
+
+// The freedesktop.org trash's record: what a .trashinfo file holds and how
+// entries are named in files/.
+
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <string_view>
+
+namespace hm {
+
+inline constexpr std::size_t kTrashNameMax = 255;
+inline constexpr std::string_view kTrashInfoSuffix = ".trashinfo";
+
+// Percent-encodes every byte except A-Z a-z 0-9 - . _ ~ and "/".
+std::string TrashPathEncoded(std::string_view path);
+// The whole .trashinfo text for an encoded path and a moment (local time).
+std::string TrashInfoText(std::string_view encodedPath, std::time_t when);
+// A name for the trash that leaves room for ".trashinfo" and a number within
+// the system's 255-byte limit; cut at a UTF-8 character boundary.
+std::string TrashEntryName(std::string_view name, std::uint64_t number);
+
+} // namespace hm
