@@ -1,0 +1,142 @@
+#include "mainwindow/main_window.h"
+
+#include "fakes/fake_services.h"
+#include "presentation/splash.h"
+#include "settings/settings_dialog.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+using hm::fakes::FakeServices;
+
+namespace {
+
+QAccessibleInterface* Accessible(QObject* object)
+{
+    return QAccessible::queryAccessibleInterface(object);
+}
+
+// The colour of a control's left edge, half-way down.
+QRgb LeftEdge(QWidget* control)
+{
+    return control->grab().toImage().pixel(0, control->height() / 2);
+}
+
+} // namespace
+
+class WindowAccessTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void screenReadersSeeNamedListsCheckBoxesAndNoSplash()
+    {
+        QTemporaryDir program;
+        QDir(program.path()).mkpath(QStringLiteral("Splash"));
+        QImage picture(40, 30, QImage::Format_RGB32);
+        picture.fill(Qt::gray);
+        QVERIFY(picture.save(program.filePath(QStringLiteral("Splash/s.png"))));
+        FakeServices fakes;
+        hm::SplashShow(fakes.settings, program.path(), 0);
+        QVERIFY(hm::LastSplashWindow());
+        QAccessibleInterface* app = Accessible(qApp);
+        for (int i = 0; i < app->childCount(); ++i)
+            QVERIFY(app->child(i)->object() != hm::LastSplashWindow());
+
+        hm::Form1 window(fakes.services(), program.path());
+        window.roots().Add("/a/");
+        window.results().Add("/a/b", true);
+        window.results().Add("/a/c", false);
+        QAccessibleInterface* upper = Accessible(window.listView1());
+        QAccessibleInterface* lower = Accessible(window.listView2());
+        QCOMPARE(upper->text(QAccessible::Name), QStringLiteral("Folders To Scan For Empty Folders"));
+        QCOMPARE(lower->text(QAccessible::Name), QStringLiteral("Empty Folders"));
+        QCOMPARE(upper->childCount(), 1);
+        QCOMPARE(upper->child(0)->role(), QAccessible::ListItem);
+        QVERIFY(!upper->child(0)->actionInterface());
+        QCOMPARE(lower->childCount(), 2);
+        QAccessibleInterface* unticked = lower->child(1);
+        QCOMPARE(unticked->role(), QAccessible::CheckBox);
+        QCOMPARE(unticked->text(QAccessible::Name), QStringLiteral("/a/c"));
+        QVERIFY(unticked->state().checkable && !unticked->state().checked && lower->child(0)->state().checked);
+        unticked->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QVERIFY(window.results().Checked(2) && unticked->state().checked);
+        QCOMPARE(lower->indexOfChild(unticked), 1);
+
+        // The two "Clear List" buttons keep their caption and tell which list they clear.
+        QAccessibleInterface* clearUpper = Accessible(window.button(7));
+        QAccessibleInterface* clearLower = Accessible(window.button(9));
+        QCOMPARE(clearUpper->text(QAccessible::Name), clearLower->text(QAccessible::Name));
+        QVERIFY(!clearUpper->text(QAccessible::Description).isEmpty());
+        QVERIFY(clearUpper->text(QAccessible::Description) != clearLower->text(QAccessible::Description));
+
+        hm::Services services = fakes.services();
+        hm::Form2 dialog(services, program.path());
+        QStringList labels;
+        for (const auto& relation : Accessible(dialog.findChild<QComboBox*>(QStringLiteral("Combo1")))
+                                        ->relations(QAccessible::Label))
+            labels << relation.first->text(QAccessible::Name);
+        QVERIFY2(labels.contains(QStringLiteral("Delete Mode:")), qPrintable(labels.join(',')));
+    }
+
+    void homeAndEndGoToTheEndsAndFocusShowsInTheSkin()
+    {
+        QTemporaryDir program;
+        QDir(program.path()).mkpath(QStringLiteral("x"));
+        QVERIFY(QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/x/o.cjs"),
+                            program.filePath(QStringLiteral("x/o.cjs"))));
+        FakeServices fakes;
+        hm::Form1 window(fakes.services(), program.path());
+        window.Form_Load();
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+
+        QTableView* list = window.listView1();
+        window.button(6)->setFocus();
+        const QRgb listUnfocused = LeftEdge(list);
+        const QRgb startUnfocused = LeftEdge(window.button(4));
+        list->setFocus();
+        QVERIFY(LeftEdge(list) != listUnfocused); // empty, and still framed
+        window.button(4)->setFocus();
+        QVERIFY(LeftEdge(window.button(4)) != startUnfocused);
+
+        for (const char* root : {"/a/", "/b/", "/c/"})
+            window.roots().Add(root);
+        list->setCurrentIndex(list->model()->index(1, 0));
+        QTest::keyClick(list, Qt::Key_End);
+        QCOMPARE(list->currentIndex().row(), 2);
+        QTest::keyClick(list, Qt::Key_Home);
+        QCOMPARE(list->currentIndex().row(), 0);
+        QTest::keyClick(list, Qt::Key_End, Qt::ShiftModifier);
+        QCOMPARE(list->selectionModel()->selectedRows().value(0).row(), 2);
+    }
+
+    void dialogsStartAtHomeThenWhereTheUserWasLast()
+    {
+        QTemporaryDir program;
+        FakeServices fakes;
+        hm::Form1 window(fakes.services(), program.path());
+        const QString picked = QDir::toNativeSeparators(program.path());
+        fakes.folderPicker.answers = {hm::CorePath(picked)};
+        window.button(6)->click();
+        window.button(6)->click();
+        QCOMPARE(fakes.folderPicker.startFolders, QStringList({QDir::homePath(), picked}));
+
+        fakes.fileDialogs.openAnswers = {{program.filePath(QStringLiteral("list.txt"))}};
+        window.button(1)->click();
+        window.button(11)->click(); // cancelled
+        QCOMPARE(fakes.fileDialogs.openCalls.front().startFolder, QDir::homePath());
+        QCOMPARE(fakes.fileDialogs.saveCalls.front().startFolder, program.path());
+    }
+};
+
+QTEST_MAIN(WindowAccessTest)
+#include "window_access_test.moc"
