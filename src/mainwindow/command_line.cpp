@@ -43,14 +43,20 @@ bool PlatformHasDisplay(std::string_view platform, const std::function<std::stri
 }
 
 // The platforms the toolkit will try: -platform on the command line, else
-// QT_QPA_PLATFORM (a list separated by ';' is tried in order), else its default.
-bool HasDisplay(const std::vector<std::string>& args, const std::function<std::string(const char*)>& environment)
+// QT_QPA_PLATFORM (a list separated by ';' is tried in order), else its
+// default ("").
+std::string Platforms(const std::vector<std::string>& args, const std::function<std::string(const char*)>& environment)
 {
     std::string platforms = environment("QT_QPA_PLATFORM");
     for (std::size_t i = 0; i + 1 < args.size(); ++i) {
         if (args[i] == "-platform" || args[i] == "--platform")
             platforms = args[i + 1];
     }
+    return platforms;
+}
+
+bool HasDisplay(const std::string& platforms, const std::function<std::string(const char*)>& environment)
+{
     std::string_view rest = platforms;
     do {
         const std::size_t end = rest.find(';');
@@ -75,9 +81,14 @@ StartAnswer AnswerCommandLine(const std::vector<std::string>& args,
     }
 #if !defined(_WIN32) && !defined(__APPLE__)
     // The toolkit would abort with a core dump; a plain line is kinder.
-    if (!HasDisplay(args, environment))
+    const std::string platforms = Platforms(args, environment);
+    if (!HasDisplay(platforms, environment))
         return {StartAnswer::Action::Fail,
-                "hollowmere: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)\n", 1};
+                "hollowmere: no display to open the window on (" +
+                    (platforms.empty() ? std::string("neither DISPLAY nor WAYLAND_DISPLAY is set")
+                                       : "not one for the platform '" + platforms + "'") +
+                    ")\n",
+                1};
 #else
     (void)environment; // Windows and macOS always have their display
 #endif
