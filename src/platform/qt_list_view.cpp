@@ -104,6 +104,18 @@ public:
             QAccessible::deleteAccessibleInterface(id);
     }
 
+    QString text(QAccessible::Text t) const override
+    {
+        // The column's text where it says more than the name: while a scan
+        // runs, the folder it is searching.
+        if (t == QAccessible::Description && widget()->accessibleDescription().isEmpty() && View()->model()) {
+            const QString header = View()->model()->headerData(0, Qt::Horizontal).toString();
+            if (header != widget()->accessibleName())
+                return header;
+        }
+        return QAccessibleWidget::text(t);
+    }
+
     int childCount() const override
     {
         const QAbstractItemModel* model = View()->model();

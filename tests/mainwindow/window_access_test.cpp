@@ -1,6 +1,7 @@
 #include "mainwindow/main_window.h"
 
 #include "fakes/fake_services.h"
+#include "platform/qt_list_model.h"
 #include "presentation/splash.h"
 #include "settings/settings_dialog.h"
 
@@ -54,6 +55,8 @@ private slots:
         QAccessibleInterface* lower = Accessible(window.listView2());
         QCOMPARE(upper->text(QAccessible::Name), QStringLiteral("Folders To Scan For Empty Folders"));
         QCOMPARE(lower->text(QAccessible::Name), QStringLiteral("Empty Folders"));
+        window.rootsModel().SetHeaderText(QStringLiteral("Searching /a/"));
+        QCOMPARE(upper->text(QAccessible::Description), QStringLiteral("Searching /a/"));
         QVERIFY(upper->child(0)->role() == QAccessible::ListItem && !upper->child(0)->actionInterface());
         QAccessibleInterface* unticked = lower->child(1);
         QCOMPARE(unticked->role(), QAccessible::CheckBox);
