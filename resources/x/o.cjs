@@ -26,8 +26,11 @@ QPushButton:pressed {
     border-color: #3f74a8;
     padding-top: 3px;
 }
+/* The focus: a frame twice as strong as the hover's, in the accent blue; the
+   padding gives back the extra pixel, so the caption stays where it was. */
 QPushButton:focus {
-    border-color: #3f74a8;
+    border: 2px solid #2f6499;
+    padding: 1px 9px;
 }
 /* The scan button leads: the window's one accent. */
 QPushButton#PushButton4 {
@@ -45,6 +48,12 @@ QPushButton#PushButton4:hover {
 QPushButton#PushButton4:pressed {
     background-color: qlineargradient(x1:0, y1:0, x2:0, y2:1,
                                       stop:0 #2b5d90, stop:1 #3a6fa3);
+}
+/* On the blue button a blue frame would vanish: the skin's darkest navy
+   shows where the focus is. */
+QPushButton#PushButton4:focus {
+    border: 2px solid #10253f;
+    padding: 1px 9px;
 }
 
 /* Deleting is the one command that removes anything: a warmer tone. */
@@ -74,6 +83,11 @@ QTreeView, QListView, QTableView {
     selection-background-color: #d6e6f7;
     selection-color: #10253f;
     outline: 0;
+}
+/* A list with the focus, also an empty one, shows it in its frame: the
+   buttons' focus frame. */
+QTreeView:focus, QListView:focus, QTableView:focus {
+    border: 2px solid #2f6499;
 }
 /* Every row has the same box, whatever its state, so no row shifts when it
    is selected, hovered or has the focus. */

@@ -3,6 +3,7 @@
 #include "mainwindow/command_yield.h"
 #include "mainwindow/list_file_parse.h"
 #include "platform/browser.h"
+#include "platform/dialog_start.h"
 #include "platform/file_dialog.h"
 #include "platform/list_model.h"
 #include "platform/message_box.h"
@@ -48,8 +49,12 @@ void LoadFolderList(ListModel& list, const QString& filePath, MessageService& me
     // refused at once, without waiting or reading without end.
     const std::string file = CorePath(filePath);
     RegularFileRead read = ReadRegularFile(file);
-    if (!read.Ok())
-        throw std::runtime_error(read.error);
+    if (!read.Ok()) {
+        // The system's own words name no file; the refusals above do already.
+        const bool fromSystem = read.outcome == RegularFileRead::Outcome::CannotOpen ||
+                                read.outcome == RegularFileRead::Outcome::ReadFailed;
+        throw std::runtime_error(fromSystem ? NamedFailure(read.error, file) : read.error);
+    }
     // UTF-16 ("Unicode" from a Windows editor) is read as the text it is; a
     // list holding NUL characters is refused, never read as other names.
     const ListText text = DecodeListText(read.content, file, read.error);
@@ -87,8 +92,10 @@ void PushButton1_Click(ListModel& roots, Services& services, QWidget* parent)
     handler.Step(110, [&] {
         files = services.fileDialogs->OpenFiles(
             parent, QString::fromLatin1(kListFileDialogTitle),
-            {QStringLiteral("Text Files (*.txt)"), QStringLiteral("All Files (*)")});
+            {QStringLiteral("Text Files (*.txt)"), QStringLiteral("All Files (*)")}, FileFolder(services.dialogStart));
     });
+    if (!files.isEmpty() && services.dialogStart)
+        services.dialogStart->FileUsed(files.front());
     handler.Step(114, [&] { SetPointer(parent, PointerState::Hourglass); });
     if (files.size() == 1) {
         handler.Step(120, [&] { LoadFolderList(roots, files.front(), *services.messages, parent); });

@@ -1,5 +1,7 @@
+#include "mainwindow/command_line.h"
 #include "mainwindow/main_window.h"
 #include "platform/browser.h"
+#include "platform/dialog_start.h"
 #include "platform/clipboard.h"
 #include "platform/file_dialog.h"
 #include "platform/folder_picker.h"
@@ -20,14 +22,77 @@
 #include <QFont>
 #include <QTimer>
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace {
+
+#ifdef _WIN32
+// A program with a window has no console of its own: an answer on the
+// command line goes to the console it was started from, unless redirected.
+void UseParentConsole()
+{
+    if (GetFileType(GetStdHandle(STD_OUTPUT_HANDLE)) != FILE_TYPE_UNKNOWN)
+        return;
+    if (AttachConsole(ATTACH_PARENT_PROCESS)) {
+        std::freopen("CONOUT$", "w", stdout);
+        std::freopen("CONOUT$", "w", stderr);
+    }
+}
+#endif
+
+// While the toolkit connects to the display, what it says is held back; when
+// it can't and would abort, the first thing it said becomes one plain line.
+std::vector<std::pair<QString, QString>>* g_held = nullptr; // message, as formatted
+
+void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtFatalMsg) {
+        const QString reason = g_held->empty() ? message.section(QLatin1Char('\n'), 0, 0) : g_held->front().first;
+        std::fprintf(stderr, "hollowmere: the window could not be opened: %s\n", qPrintable(reason));
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    g_held->emplace_back(message, qFormatLogMessage(type, context, message));
+}
+
+} // namespace
+
 int main(int argc, char* argv[])
 {
+    const hm::StartAnswer answer =
+        hm::AnswerCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc), [](const char* name) {
+            const char* value = std::getenv(name);
+            return std::string(value ? value : "");
+        });
+    if (answer.action != hm::StartAnswer::Action::OpenWindow) {
+#ifdef _WIN32
+        UseParentConsole();
+#endif
+        std::FILE* stream = answer.action == hm::StartAnswer::Action::Print ? stdout : stderr;
+        std::fputs(answer.text.c_str(), stream);
+        std::fflush(stream);
+        return answer.status;
+    }
     // Before anything opens a file: a closed standard stream's number must
     // not go to a file that Qt's messages would then be written into.
     hm::OpenClosedStandardStreams();
     // Before Qt or a list allocates anything large.
     hm::KeepLargeBlocksMapped();
+    std::vector<std::pair<QString, QString>> held;
+    g_held = &held;
+    const QtMessageHandler previousHandler = qInstallMessageHandler(HoldMessage);
     QApplication app(argc, argv);
+    qInstallMessageHandler(previousHandler);
+    for (const auto& message : held)
+        std::fprintf(stderr, "%s\n", qPrintable(message.second));
+    g_held = nullptr;
     // The desktop entry's id: under Wayland the window is matched to its entry
     // (and so to its icon and name in the launcher) by this.
     QGuiApplication::setDesktopFileName(QStringLiteral(HOLLOWMERE_APP_ID));
@@ -50,6 +115,7 @@ int main(int argc, char* argv[])
     hm::QtClipboardService clipboard;
     hm::QtBrowserService browser;
     hm::StdRandomService random;
+    hm::DialogStart dialogStart;
 
     hm::Services services;
     services.settings = &settings;
@@ -60,6 +126,7 @@ int main(int argc, char* argv[])
     services.browser = &browser;
     services.random = &random;
     services.trash = trash.get();
+    services.dialogStart = &dialogStart;
 
 #ifndef _WIN32
     // A settings file that can't be used (unreadable, far too large, a FIFO

@@ -7,10 +7,12 @@
 #include "mainwindow/sample_folders.h"
 #include "mainwindow/walk_failures.h"
 #include "platform/browser.h"
+#include "platform/dialog_start.h"
 #include "platform/filesystem.h"
 #include "platform/folder_picker.h"
 #include "platform/message_box.h"
 #include "platform/qt_list_model.h"
+#include "platform/qt_list_view.h"
 #include "platform/random.h"
 #include "platform/utf8_text.h"
 #include "presentation/app_icon.h"
@@ -98,6 +100,8 @@ struct Placement {
     const char* name;
     int left, top, width, height;
     const char* caption;
+    // For a screen reader, where the caption alone is shared by two buttons.
+    const char* description = nullptr;
 };
 
 // In tab order.
@@ -105,14 +109,14 @@ constexpr Placement kLayout[] = {
     {"ListView1", 120, 120, 7800, 1440, nullptr},
     {"PushButton6", 120, 1650, 3840, 405, "Add One Folder"},
     {"PushButton1", 4080, 1650, 3840, 405, "Load List Of Folders From File"},
-    {"PushButton7", 120, 2160, 3840, 405, "Clear List"},
+    {"PushButton7", 120, 2160, 3840, 405, "Clear List", "Empties the list of folders to scan"},
     {"ListView2", 120, 3645, 7800, 2640, nullptr},
     {"PushButton4", 120, 3150, 7800, 405, kScanCaption},
     {"PushButton2", 120, 6375, 3840, 405, "Check All"},
     {"PushButton3", 4080, 6375, 3840, 405, "Uncheck All"},
     {"PushButton5", 4080, 6885, 3840, 405, "Send Checked To Recycle Bin"},
     {"PushButton8", 120, 2655, 7800, 405, "Settings"},
-    {"PushButton9", 120, 6885, 3840, 405, "Clear List"},
+    {"PushButton9", 120, 6885, 3840, 405, "Clear List", "Empties the list of empty folders found"},
     {"PushButton10", 4080, 2160, 3840, 405, "Load Sample/Example Folders"},
     {"PushButton11", 120, 7395, 3840, 405, "Save As Text File"},
     {"PushButton12", 4080, 7395, 3840, 405, "Copy To Clipboard"},
@@ -123,9 +127,11 @@ constexpr int kClientHeightTwips = 7920;
 
 // A table of one column: unlike a tree view it keeps no record per row, so a
 // million rows fill, scroll and check as fast as a hundred.
-QTableView* MakeList(QWidget* parent, QtListModel* model)
+QTableView* MakeList(QWidget* parent, QtListModel* model, const char* name)
 {
-    auto* view = new QTableView(parent);
+    auto* view = new ListView(parent);
+    // Named after its column, whose text a scan changes while it runs.
+    view->setAccessibleName(QString::fromLatin1(name));
     view->setModel(model);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -239,9 +245,9 @@ void Form1::BuildControls()
         QWidget* control = nullptr;
         const QString name = QString::fromLatin1(p.name);
         if (name == QLatin1String("ListView1")) {
-            control = listView1_ = MakeList(this, rootsModel_);
+            control = listView1_ = MakeList(this, rootsModel_, kFoldersHeader);
         } else if (name == QLatin1String("ListView2")) {
-            control = listView2_ = MakeList(this, resultsModel_);
+            control = listView2_ = MakeList(this, resultsModel_, kResultsHeader);
         } else {
             auto* b = new QPushButton(QString::fromLatin1(p.caption), this);
             b->setFont(BoldArial(11.25));
@@ -254,6 +260,8 @@ void Form1::BuildControls()
         control->setObjectName(name);
         control->setGeometry(Twips(p.left), Twips(p.top), Twips(p.width), Twips(p.height));
         control->setFocusPolicy(Qt::StrongFocus);
+        if (p.description)
+            control->setAccessibleDescription(QString::fromLatin1(p.description));
         if (previous)
             QWidget::setTabOrder(previous, control);
         previous = control;
@@ -321,9 +329,11 @@ void Form1::PushButton6_Click()
     const PathStyle style = fileSystem_->Style();
     std::string candidate;
     h.Step(100, [&] {
-        candidate = FolderCandidate(
-            services_.folderPicker->ChooseFolder(this, QString::fromLatin1(kSelectFolderPrompt)),
-            style);
+        const std::string chosen = services_.folderPicker->ChooseFolder(
+            this, QString::fromLatin1(kSelectFolderPrompt), PickerFolder(services_.dialogStart));
+        if (services_.dialogStart)
+            services_.dialogStart->PickerUsed(chosen);
+        candidate = FolderCandidate(chosen, style);
     });
     bool cancelled = true;
     if (!h.Step(102, [&] { cancelled = IsCancelledCandidate(candidate, style); }) || cancelled)

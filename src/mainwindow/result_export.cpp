@@ -3,6 +3,7 @@
 #include "mainwindow/command_yield.h"
 #include "mainwindow/export_format.h"
 #include "platform/clipboard.h"
+#include "platform/dialog_start.h"
 #include "platform/file_dialog.h"
 #include "platform/list_model.h"
 #include "platform/message_box.h"
@@ -11,6 +12,7 @@
 #include "presentation/error_report.h"
 #include "presentation/window_helpers.h"
 
+#include <QDir>
 #include <QSaveFile>
 #include <QWidget>
 
@@ -20,9 +22,11 @@ namespace hm {
 
 namespace {
 
+// The system's description names no file: the report says which.
 std::runtime_error WriteFailure(const QSaveFile& file)
 {
-    return std::runtime_error(file.errorString().toStdString());
+    return std::runtime_error(
+        NamedFailure(file.errorString(), QDir::toNativeSeparators(file.fileName())).toStdString());
 }
 
 } // namespace
@@ -66,10 +70,12 @@ void PushButton11_Click(const ListModel& results, const QString& columnHeader, S
     handler.Step(112, [&] {
         fileName = services.fileDialogs->SaveFile(
             parent, QString::fromLatin1(kSaveDialogTitle),
-            {QStringLiteral("Text Files (*.txt)"), QStringLiteral("All Files (*)")});
+            {QStringLiteral("Text Files (*.txt)"), QStringLiteral("All Files (*)")}, FileFolder(services.dialogStart));
     });
     if (fileName.isEmpty())
         return;
+    if (services.dialogStart)
+        services.dialogStart->FileUsed(fileName);
     handler.Step(118, [&] { SetPointer(parent, PointerState::Hourglass); });
     handler.Step(120, [&] { ExportListToFile(results, columnHeader, fileName); });
     handler.Step(122, [&] { SetPointer(parent, PointerState::Arrow); });

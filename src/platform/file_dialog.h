@@ -7,20 +7,25 @@ class QWidget;
 
 namespace hm {
 
-// The open and save dialogs for list files and saved results.
+// The open and save dialogs for list files and saved results. Each opens on
+// startFolder.
 class FileDialogService {
 public:
     virtual ~FileDialogService() = default;
     // The files chosen, in the order the dialog gives them; empty when cancelled.
-    virtual QStringList OpenFiles(QWidget* owner, const QString& title, const QStringList& filters) = 0;
+    virtual QStringList OpenFiles(QWidget* owner, const QString& title, const QStringList& filters,
+                                  const QString& startFolder) = 0;
     // The file chosen, or "" when cancelled.
-    virtual QString SaveFile(QWidget* owner, const QString& title, const QStringList& filters) = 0;
+    virtual QString SaveFile(QWidget* owner, const QString& title, const QStringList& filters,
+                                  const QString& startFolder) = 0;
 };
 
 class QtFileDialogService final : public FileDialogService {
 public:
-    QStringList OpenFiles(QWidget* owner, const QString& title, const QStringList& filters) override;
-    QString SaveFile(QWidget* owner, const QString& title, const QStringList& filters) override;
+    QStringList OpenFiles(QWidget* owner, const QString& title, const QStringList& filters,
+                          const QString& startFolder) override;
+    QString SaveFile(QWidget* owner, const QString& title, const QStringList& filters,
+                          const QString& startFolder) override;
 };
 
 } // namespace hm

@@ -64,9 +64,9 @@ MessageService::Answer QtMessageService::Show(QWidget* parent, const QString& ti
     return answer == QMessageBox::Yes ? Answer::Yes : Answer::No;
 }
 
-std::string QtFolderPicker::ChooseFolder(QWidget* owner, const QString& prompt)
+std::string QtFolderPicker::ChooseFolder(QWidget* owner, const QString& prompt, const QString& startFolder)
 {
-    const QString chosen = QFileDialog::getExistingDirectory(owner, prompt);
+    const QString chosen = QFileDialog::getExistingDirectory(owner, prompt, startFolder);
     if (chosen.isEmpty())
         return {};
     QString path = QDir::toNativeSeparators(chosen);
@@ -76,14 +76,17 @@ std::string QtFolderPicker::ChooseFolder(QWidget* owner, const QString& prompt)
     return CorePath(path);
 }
 
-QStringList QtFileDialogService::OpenFiles(QWidget* owner, const QString& title, const QStringList& filters)
+QStringList QtFileDialogService::OpenFiles(QWidget* owner, const QString& title, const QStringList& filters,
+                                           const QString& startFolder)
 {
-    return QFileDialog::getOpenFileNames(owner, title, QString(), filters.join(QStringLiteral(";;")));
+    return QFileDialog::getOpenFileNames(owner, title, startFolder, filters.join(QStringLiteral(";;")));
 }
 
-QString QtFileDialogService::SaveFile(QWidget* owner, const QString& title, const QStringList& filters)
+QString QtFileDialogService::SaveFile(QWidget* owner, const QString& title, const QStringList& filters,
+                                      const QString& startFolder)
 {
-    return QFileDialog::getSaveFileName(owner, title, QString(), filters.join(QStringLiteral(";;")));
+    // A folder as the start: the name field stays empty.
+    return QFileDialog::getSaveFileName(owner, title, startFolder, filters.join(QStringLiteral(";;")));
 }
 
 void QtClipboardService::SetText(const QByteArray& text)

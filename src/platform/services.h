@@ -10,6 +10,7 @@ class ClipboardService;
 class BrowserService;
 class RandomService;
 class TrashService;
+class DialogStart;
 
 // The platform services the windows reach the outside world through. The
 // program passes the real adapters; tests pass fakes that answer at once.
@@ -22,6 +23,8 @@ struct Services {
     BrowserService* browser = nullptr;
     RandomService* random = nullptr;
     TrashService* trash = nullptr;
+    // Where the folder picker and the file dialogs start.
+    DialogStart* dialogStart = nullptr;
 };
 
 } // namespace hm

@@ -4,6 +4,11 @@
 
 namespace hm {
 
+QString NamedFailure(const QString& description, const QString& path)
+{
+    return description + QStringLiteral(": '") + path + QLatin1Char('\'');
+}
+
 QString ErrorReportText(const QString& description, const QString& module, const QString& procedure, int step)
 {
     return description + QStringLiteral("\r\n") + QStringLiteral("in Vacantis11/7/2013.") + module +

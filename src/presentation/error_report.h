@@ -3,6 +3,8 @@
 #include <QString>
 
 #include <exception>
+#include <string>
+#include <string_view>
 #include <utility>
 
 class QWidget;
@@ -13,6 +15,14 @@ class MessageService;
 
 inline constexpr char kApplicationTitle[] = "Hollowmere";
 inline constexpr char kSupportAddress[] = "support@quillfern.net";
+
+// The operating system's description of a failure, made to name the file or
+// folder it concerns: "Permission denied: '/home/ann/locked/result.txt'".
+inline std::string NamedFailure(std::string_view description, std::string_view path)
+{
+    return std::string(description) + ": '" + std::string(path) + "'";
+}
+QString NamedFailure(const QString& description, const QString& path);
 
 // The text of the error report: the failure's description, then where it
 // happened and at which step, then whom to tell.

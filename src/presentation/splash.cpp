@@ -41,9 +41,22 @@ QRect ToPixels(QRect twips)
     return {Twips(twips.x()), Twips(twips.y()), Twips(twips.width()), Twips(twips.height())};
 }
 
-QWidget* BuildSplash(const SplashLayout& layout, const QPixmap& picture, SettingsStore& settings)
+// The splash window. Once hidden it stays hidden for the run, so it gives up
+// its native window too: nothing of it is left in the window system, and a
+// screen reader no longer sees a second window of the program.
+class SplashWindow final : public QWidget {
+public:
+    using QWidget::QWidget;
+    void HideForGood()
+    {
+        hide();
+        destroy();
+    }
+};
+
+SplashWindow* BuildSplash(const SplashLayout& layout, const QPixmap& picture, SettingsStore& settings)
 {
-    auto* window = new QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint);
+    auto* window = new SplashWindow(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint);
     window->setObjectName(QStringLiteral("Splash"));
     window->setAttribute(Qt::WA_ShowWithoutActivating);
     // Always white, so the text on it is always dark, whatever the theme.
@@ -174,13 +187,13 @@ void SplashShow(SettingsStore& settings, const QString& programFolder, double se
     }
     DeleteSplash();
     const SplashLayout layout = ComputeSplashLayout(picture.size());
-    QWidget* window = BuildSplash(layout, QPixmap::fromImage(picture), settings);
+    SplashWindow* window = BuildSplash(layout, QPixmap::fromImage(picture), settings);
     g_splash = window;
     window->setWindowTitle(QStringLiteral("Hollowmere"));
     window->show();
     CenterForm(window);
     WaitWithEvents(seconds);
-    window->hide();
+    window->HideForGood();
     // Hidden for good: the settings it writes to may not outlive this call.
     if (auto* check = window->findChild<QCheckBox*>(QStringLiteral("Check1")))
         check->disconnect(window);

@@ -85,6 +85,8 @@ Form2::Form2(Services& services, const QString& programFolder, QWidget* parent)
     Combo1->setObjectName(QStringLiteral("Combo1"));
     Combo1->setEditable(false);
     Combo1->setGeometry(TwipsRect(1440, 300, 6100, 345));
+    // A screen reader names the list by its label, not by the choice it shows.
+    Label1->setBuddy(Combo1);
 
     Check1 = new QCheckBox(QStringLiteral("Directories with files that are 0 KB count as empty"), Frame1);
     Check1->setObjectName(QStringLiteral("Check1"));

@@ -6,6 +6,7 @@
 
 #include "platform/browser.h"
 #include "platform/clipboard.h"
+#include "platform/dialog_start.h"
 #include "platform/file_dialog.h"
 #include "platform/folder_picker.h"
 #include "platform/message_box.h"
@@ -77,15 +78,17 @@ public:
 
 class FakeFolderPicker final : public FolderPicker {
 public:
-    std::string ChooseFolder(QWidget* owner, const QString& prompt) override
+    std::string ChooseFolder(QWidget* owner, const QString& prompt, const QString& startFolder) override
     {
         owners.push_back(owner);
         prompts << prompt;
+        startFolders << startFolder;
         return TakeNext(answers);
     }
 
     std::deque<std::string> answers; // "" (or none left) means cancelled
     QStringList prompts;
+    QStringList startFolders;
     QList<QWidget*> owners;
 };
 
@@ -94,17 +97,20 @@ public:
     struct Call {
         QString title;
         QStringList filters;
+        QString startFolder;
     };
 
-    QStringList OpenFiles(QWidget*, const QString& title, const QStringList& filters) override
+    QStringList OpenFiles(QWidget*, const QString& title, const QStringList& filters,
+                          const QString& startFolder) override
     {
-        openCalls.push_back(Call{title, filters});
+        openCalls.push_back(Call{title, filters, startFolder});
         return TakeNext(openAnswers);
     }
 
-    QString SaveFile(QWidget*, const QString& title, const QStringList& filters) override
+    QString SaveFile(QWidget*, const QString& title, const QStringList& filters,
+                     const QString& startFolder) override
     {
-        saveCalls.push_back(Call{title, filters});
+        saveCalls.push_back(Call{title, filters, startFolder});
         return TakeNext(saveAnswers);
     }
 
@@ -177,6 +183,7 @@ struct FakeServices {
     FakeBrowserService browser;
     FakeRandomService random;
     FakeTrashService trash;
+    DialogStart dialogStart;
 
     Services services()
     {
@@ -189,6 +196,7 @@ struct FakeServices {
         s.browser = &browser;
         s.random = &random;
         s.trash = &trash;
+        s.dialogStart = &dialogStart;
         return s;
     }
 };

@@ -156,6 +156,10 @@ private slots:
         QVERIFY(report.icon == hm::MessageService::Icon::Exclamation);
         QVERIFY2(report.text.contains(QStringLiteral("in Vacantis11/7/2013.Form1.PushButton11_Click at line 120")),
                  qPrintable(report.text));
+        // The system's description names the file it concerns.
+        const QString named = QStringLiteral(": '") + QDir::toNativeSeparators(Path("no such folder/out.txt")) +
+                              QStringLiteral("'\r\nin ");
+        QVERIFY2(report.text.contains(named), qPrintable(report.text));
         QVERIFY(hm::Pointer(&window) == hm::PointerState::Arrow);
     }
 
