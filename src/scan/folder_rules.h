@@ -33,6 +33,22 @@ private:
     std::unordered_set<std::u32string> folded_;
 };
 
+// Names of files that don't count when a folder is judged: each pattern a
+// whole name, or, ending in '*', the start of one; matched without regard to
+// case. Empty patterns (and a lone '*') are dropped.
+class JunkNames {
+public:
+    explicit JunkNames(const std::vector<std::string>& patterns);
+    // Thumbs.db, ehthumbs.db, desktop.ini, .DS_Store, .directory, .localized
+    // and AppleDouble files (._*).
+    static JunkNames BuiltIn();
+    bool Matches(std::string_view name) const;
+
+private:
+    IgnoredNames whole_;
+    std::vector<std::u32string> prefixes_; // folded
+};
+
 // The ignore-name test: name equals one of names as a whole, without regard
 // to case; nothing is trimmed. Empty names match nothing.
 bool IsIgnoredFolderName(std::string_view name, const IgnoredNames& names);

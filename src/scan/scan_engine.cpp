@@ -168,6 +168,14 @@ void ScanEngine::SearchEmptyFoldersinFolder(const std::string& root, ScanListene
     FolderSnapshot::Settings settings;
     FolderIdentity identity;
     settings.rootIsMountRoot = fileSystem_.Identify(handle, identity) == 0 && identity.mountRoot;
+    settings.rootIdentity = identity;
+    // Held for the whole root: what is read is judged by one set of rules.
+    const ScanOptions& options = options_.Current();
+    const std::shared_ptr<const JunkNames> junk = options.junk;
+    settings.junk = junk.get();
+    settings.modifiedAtOrBefore = options.modifiedAtOrBefore;
+    settings.oneFileSystem = options.oneFileSystem;
+    settings.maxDepth = options.maxDepth;
     settings.protectedPlaces = &places_;
     settings.threads = threads_;
     settings.maxOpenFolders = openFolderLimit_;
@@ -197,7 +205,8 @@ std::string RootRefusal(FileSystem& fileSystem, std::intptr_t folder)
     return "it lies on " + kernel + ", a file system of the kernel's own, which shows the running system, not files";
 }
 
-TreeCheck CheckFolderTree(FileSystem& fileSystem, const std::string& path, bool zeroByteFilesCountAsEmpty)
+TreeCheck CheckFolderTree(FileSystem& fileSystem, const std::string& path, bool zeroByteFilesCountAsEmpty,
+                          const JunkNames* junk)
 {
     TreeCheck check;
     FileSystem::Handle handle = FileSystem::kNoHandle;
@@ -209,6 +218,7 @@ TreeCheck CheckFolderTree(FileSystem& fileSystem, const std::string& path, bool 
     const std::atomic<bool> neverStop{false};
     FolderSnapshot::Settings settings;
     settings.threads = 1;
+    settings.junk = junk;
     const FolderSnapshot snapshot(fileSystem, handle, neverStop, settings);
 
     using F = SnapshotNode;

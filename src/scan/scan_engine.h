@@ -97,7 +97,9 @@ struct TreeCheck {
     bool qualifies = false;
     std::string error;
 };
-TreeCheck CheckFolderTree(FileSystem& fileSystem, const std::string& path, bool zeroByteFilesCountAsEmpty);
+// Files named in junk (when given) don't count.
+TreeCheck CheckFolderTree(FileSystem& fileSystem, const std::string& path, bool zeroByteFilesCountAsEmpty,
+                          const JunkNames* junk = nullptr);
 
 // Why a root that opened as a folder is still none a scan can take: it lies
 // on one of the kernel's own file systems, whose folders show the running
