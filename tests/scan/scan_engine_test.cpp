@@ -187,8 +187,12 @@ TEST(ScanEngineTest, AgeLimitLooksAtTheWholeTree)
     tree.EmptyFile("Quiet/zero");
     tree.Folder("Fresh");
     const auto past = std::filesystem::file_time_type::clock::now() - std::chrono::hours(48);
-    for (const char* path : {"Old/a/b/c", "Old/a/b", "Old/a", "Old", "Quiet/x", "Quiet/zero", "Quiet"})
-        std::filesystem::last_write_time(testing::NativePath(tree.Path(path)), past);
+    for (const char* path : {"Old/a/b/c", "Old/a/b", "Old/a", "Old", "Quiet/x", "Quiet/zero", "Quiet"}) {
+        std::error_code error;
+        std::filesystem::last_write_time(testing::NativePath(tree.Path(path)), past, error);
+        if (error)
+            GTEST_SKIP() << "cannot set the time of " << path << ": " << error.message();
+    }
     ScanOptions options = Options();
     EXPECT_THAT(Scan(tree, options).found,
                 ElementsAre("Fresh", "Old", "Old/a", "Old/a/b", "Old/a/b/c", "Quiet", "Quiet/x"));
