@@ -205,8 +205,7 @@ std::string RootRefusal(FileSystem& fileSystem, std::intptr_t folder)
     return "it lies on " + kernel + ", a file system of the kernel's own, which shows the running system, not files";
 }
 
-TreeCheck CheckFolderTree(FileSystem& fileSystem, const std::string& path, bool zeroByteFilesCountAsEmpty,
-                          const JunkNames* junk)
+TreeCheck CheckFolderTree(FileSystem& fileSystem, const std::string& path, bool zeroByteFilesCountAsEmpty)
 {
     TreeCheck check;
     FileSystem::Handle handle = FileSystem::kNoHandle;
@@ -218,7 +217,6 @@ TreeCheck CheckFolderTree(FileSystem& fileSystem, const std::string& path, bool 
     const std::atomic<bool> neverStop{false};
     FolderSnapshot::Settings settings;
     settings.threads = 1;
-    settings.junk = junk;
     const FolderSnapshot snapshot(fileSystem, handle, neverStop, settings);
 
     using F = SnapshotNode;

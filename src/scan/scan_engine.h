@@ -97,9 +97,7 @@ struct TreeCheck {
     bool qualifies = false;
     std::string error;
 };
-// Files named in junk (when given) don't count.
-TreeCheck CheckFolderTree(FileSystem& fileSystem, const std::string& path, bool zeroByteFilesCountAsEmpty,
-                          const JunkNames* junk = nullptr);
+TreeCheck CheckFolderTree(FileSystem& fileSystem, const std::string& path, bool zeroByteFilesCountAsEmpty);
 
 // Why a root that opened as a folder is still none a scan can take: it lies
 // on one of the kernel's own file systems, whose folders show the running
