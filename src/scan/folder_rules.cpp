@@ -202,6 +202,8 @@ JunkNames::JunkNames(const std::vector<std::string>& patterns)
             prefixes_.push_back(FoldAll(std::string_view(pattern).substr(0, pattern.size() - 1)));
         else
             whole.push_back(pattern);
+        if (const char32_t first = FoldAll(pattern).front(); first < 0x80)
+            asciiStarts_[first] = true;
     }
     whole_ = IgnoredNames(whole);
 }
@@ -214,6 +216,8 @@ JunkNames JunkNames::BuiltIn()
 bool JunkNames::Matches(std::string_view name) const
 {
     if (name.empty())
+        return false;
+    if (const auto first = static_cast<unsigned char>(name[0]); first < 0x80 && !asciiStarts_[FoldAscii(first)])
         return false;
     if (whole_.Contains(name))
         return true;

@@ -2,6 +2,7 @@
 
 #include "platform/filesystem.h"
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -47,6 +48,9 @@ public:
 private:
     IgnoredNames whole_;
     std::vector<std::u32string> prefixes_; // folded
+    // The folded first characters of all patterns that are ASCII: a name
+    // beginning with any other ASCII character is no junk, told at once.
+    std::array<bool, 128> asciiStarts_{};
 };
 
 // The ignore-name test: name equals one of names as a whole, without regard
