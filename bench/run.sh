@@ -219,6 +219,9 @@ awk -v kib="$peak_kib" -v fixed="$fixed_kib" -v n="$folder_count" 'BEGIN {
 # A 10,000-name ignore list against the default one.
 "$here/ignore_list.sh" "$build" "$tree" "$runs" || echo "  ignore_list.sh failed"
 
+# --junk=on, -x, --max-depth, --json and --older-than against the plain scan.
+"$here/scan_options.sh" "$build" "$tree" "$runs" || echo "  scan_options.sh failed"
+
 # The result itself, against a reference computed independently.
 result="$out/scanner-result.txt"
 "$scanner" --defaults "$tree" >"$result" || true

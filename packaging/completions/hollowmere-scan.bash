@@ -6,11 +6,11 @@ _hollowmere_scan()
     _init_completion -s || return
 
     case $prev in
-        --ignore-names)
+        --ignore-names | --junk-names)
             _filedir
             return
             ;;
-        --zero-byte | --skip-system | --ignore-hidden)
+        --zero-byte | --skip-system | --ignore-hidden | --junk)
             COMPREPLY=($(compgen -W 'on off' -- "$cur"))
             return
             ;;
@@ -28,8 +28,9 @@ _hollowmere_scan()
 
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '--zero-byte= --skip-system= --ignore-hidden=
-            --ignore-names= --defaults --trash --delete -0 --null -h --help
-            --version --' -- "$cur"))
+            --ignore-names= --junk= --junk-names= --older-than= -x
+            --one-file-system --max-depth= --json --defaults --trash --delete
+            -0 --null -h --help --version --' -- "$cur"))
         [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
         return
     fi

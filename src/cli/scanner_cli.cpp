@@ -6,6 +6,8 @@
 #include "platform/regular_file.h"
 #include "platform/settings_store.h"
 #include "platform/trash.h"
+#include "platform/utf8_bytes.h"
+#include "scan/folder_rules.h"
 #include "scan/scan_engine.h"
 #include "scan/scan_listener.h"
 
@@ -80,8 +82,9 @@ int OutputStatus(const ScannerIo& io, bool writeFailed, int status)
 class PrintingListener final : public ScanListener {
 public:
     PrintingListener(const ScannerIo& io, char terminator, char separator, std::mutex& errLock,
-                     std::atomic<bool>& lineShown)
-        : io_(io), terminator_(terminator), errLock_(errLock), lineShown_(lineShown), found_(separator)
+                     std::atomic<bool>& lineShown, bool json = false)
+        : io_(io), terminator_(terminator), json_(json), errLock_(errLock), lineShown_(lineShown),
+          found_(separator)
     {
         buffer_.reserve(kFlushAt + 4096);
         flusher_ = std::thread([this] { FlushNowAndThen(); });
@@ -90,12 +93,26 @@ public:
 
     void FolderFound(const std::string& path) override
     {
+        ++foundCount_;
         if (collect_) {
             rows_.push_back(found_.Add(path));
             return;
         }
-        Print([&](std::string& buffer) { buffer += path; });
+        if (json_)
+            Print([&](std::string& buffer) { buffer += JsonLine("found").Text("path", path).Object(); });
+        else
+            Print([&](std::string& buffer) { buffer += path; });
     }
+
+    // A line of --json output.
+    void PrintJson(const JsonLine& line)
+    {
+        if (json_)
+            Print([&](std::string& buffer) { buffer += line.Object(); });
+    }
+    bool Json() const { return json_; }
+    std::size_t FoundCount() const { return foundCount_; }
+    std::size_t UnreadableCount() const { return unreadable_; }
 
     // One result, spelled into the buffer by add.
     template <typename Add>
@@ -131,6 +148,8 @@ public:
     void ScanFailed(const ScanFailure& failure) override
     {
         ++failures_;
+        ++unreadable_;
+        PrintJson(JsonLine("unreadable").Text("path", failure.path).Text("error", failure.description));
         Say(Prefixed("cannot read " + Quoted(failure.path) + ": " + failure.description));
     }
 
@@ -196,6 +215,9 @@ private:
 
     const ScannerIo& io_;
     char terminator_;
+    bool json_;
+    std::size_t foundCount_ = 0;
+    std::size_t unreadable_ = 0;
     std::mutex& errLock_;
     std::atomic<bool>& lineShown_;
     std::mutex mutex_;
@@ -215,8 +237,10 @@ private:
 // the window: every folder found counts as ticked. A stop ends it after the
 // folder at hand; each folder left is named. Returns how many stayed.
 std::size_t RemoveFound(PrintingListener& printer, FileSystem& fileSystem, const ScannerCommand& command,
-                        bool zeroByteFiles, TrashService* trash, const std::atomic<bool>& stop)
+                        const ScanOptions& options, TrashService* trash, const std::atomic<bool>& stop)
 {
+    const bool zeroByteFiles = options.zeroByteFilesCountAsEmpty;
+    const char* went = command.removal == ScannerCommand::Removal::Delete ? "removed" : "trashed";
     const PathTree& found = printer.Found();
     TickedFolders ticked(found);
     for (PathTree::Node node : printer.Rows())
@@ -225,24 +249,35 @@ std::size_t RemoveFound(PrintingListener& printer, FileSystem& fileSystem, const
     context.mode = command.removal == ScannerCommand::Removal::Delete ? DeleteMode::Directly : DeleteMode::ToTrash;
     context.trash = trash;
     context.zeroByteFilesCountAsEmpty = zeroByteFiles;
+    context.junk = options.junk;
     context.fileSystem = &fileSystem;
     context.ticked = &ticked;
     DeletionRun run(std::move(context));
-    PathSpeller went(found);
+    PathSpeller spelled(found);
     std::size_t stayed = 0;
     PathSpeller left(found);
+    const auto kept = [&](PathTree::Node node, const std::string& reason) {
+        ++stayed;
+        if (printer.Json())
+            printer.PrintJson(JsonLine("kept").Text("path", left.Spell(node)).Text("reason", reason));
+        printer.Complain(reason);
+    };
     for (PathTree::Node node : printer.Rows()) {
         if (stop.load() && !run.WentAlready(node)) {
-            ++stayed;
-            printer.Complain(NotRemovedText(left.Spell(node), "the run was stopped"));
+            kept(node, NotRemovedText(left.Spell(node), "the run was stopped"));
             continue;
         }
         const DeleteOutcome outcome = run.Remove(node);
-        if (outcome.Gone()) {
-            printer.Print([&](std::string& buffer) { buffer += went.Spell(node); });
+        if (!outcome.Gone()) {
+            kept(node, outcome.reason);
+        } else if (printer.Json()) {
+            JsonLine line(went);
+            line.Text("path", spelled.Spell(node));
+            if (!outcome.trashedAs.empty())
+                line.Text("trashed_as", outcome.trashedAs);
+            printer.PrintJson(line);
         } else {
-            ++stayed;
-            printer.Complain(outcome.reason);
+            printer.Print([&](std::string& buffer) { buffer += spelled.Spell(node); });
         }
     }
     return stayed;
@@ -331,6 +366,14 @@ ScannerCommand ParseScannerArguments(const std::vector<std::string>& args)
             command.useDefaults = true;
             continue;
         }
+        if (arg == "-x" || arg == "--one-file-system") {
+            command.oneFileSystem = true;
+            continue;
+        }
+        if (arg == "--json") {
+            command.json = true;
+            continue;
+        }
         if (arg == "--trash" || arg == "--delete") {
             const auto removal =
                 arg == "--trash" ? ScannerCommand::Removal::Trash : ScannerCommand::Removal::Delete;
@@ -351,6 +394,8 @@ ScannerCommand ParseScannerArguments(const std::vector<std::string>& args)
             target = &command.skipSystem;
         else if (name == "--ignore-hidden")
             target = &command.ignoreHidden;
+        else if (name == "--junk")
+            target = &command.junk;
 
         if (target) {
             if (!hasValue || !ParseSwitch(value, *target))
@@ -363,8 +408,31 @@ ScannerCommand ParseScannerArguments(const std::vector<std::string>& args)
             command.ignoreNamesFile = value;
             continue;
         }
+        if (name == "--junk-names") {
+            if (!hasValue || value.empty())
+                return Bad("option --junk-names takes a file name, as in --junk-names=FILE");
+            command.junkNamesFile = value;
+            continue;
+        }
+        if (name == "--older-than") {
+            command.olderThan = hasValue ? ParseAge(value) : std::nullopt;
+            if (!command.olderThan)
+                return Bad("option --older-than takes an age: a whole number followed by d (days), h (hours) or "
+                           "m (minutes), as in --older-than=30d");
+            continue;
+        }
+        if (name == "--max-depth") {
+            const bool digits = hasValue && !value.empty() && value.size() <= 9 &&
+                                value.find_first_not_of("0123456789") == std::string::npos;
+            if (!digits)
+                return Bad("option --max-depth takes a number of levels, 0 or more, as in --max-depth=3");
+            command.maxDepth = static_cast<std::uint32_t>(std::stoul(value));
+            continue;
+        }
         return Bad("unknown option " + Quoted(arg));
     }
+    if (command.json && command.nullTerminated)
+        return Bad("--json and -0 can't be used together");
     if (command.roots.empty())
         return Bad("no folder to scan given");
     return command;
@@ -417,9 +485,100 @@ std::string CheckRoot(const std::string& root, FileSystem& fs)
     return refusal.empty() ? std::string() : Prefixed("cannot scan " + Quoted(root) + ": " + refusal);
 }
 
+std::optional<std::int64_t> ParseAge(std::string_view text)
+{
+    if (text.size() < 2)
+        return std::nullopt;
+    const char unit = text.back();
+    const std::int64_t scale = unit == 'd' ? 86400 : unit == 'h' ? 3600 : unit == 'm' ? 60 : 0;
+    text.remove_suffix(1);
+    // Ages up to about 30,000 years: far enough back, and no overflow.
+    constexpr std::int64_t kMostSeconds = 1'000'000'000'000;
+    std::int64_t value = 0;
+    for (const char c : text) {
+        if (scale == 0 || c < '0' || c > '9' || value > kMostSeconds / scale)
+            return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    if (value > kMostSeconds / scale)
+        return std::nullopt;
+    return value * scale;
+}
+
+JsonLine::JsonLine(std::string_view event) : text_("{\"event\":\"")
+{
+    text_.append(event); // one of the program's own words
+    text_.push_back('"');
+}
+
+JsonLine& JsonLine::Text(std::string_view name, std::string_view value)
+{
+    bool utf8 = true;
+    for (std::size_t i = 0; i < value.size() && utf8;) {
+        const std::size_t length = Utf8SequenceLength(value, i);
+        utf8 = length != 0;
+        i += length;
+    }
+    text_ += ",\"";
+    text_ += name;
+    if (!utf8) {
+        static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        text_ += "_base64\":\"";
+        for (std::size_t i = 0; i < value.size(); i += 3) {
+            const std::size_t left = value.size() - i;
+            std::uint32_t bits = static_cast<unsigned char>(value[i]) << 16;
+            if (left > 1)
+                bits |= static_cast<unsigned char>(value[i + 1]) << 8;
+            if (left > 2)
+                bits |= static_cast<unsigned char>(value[i + 2]);
+            text_ += kDigits[(bits >> 18) & 63];
+            text_ += kDigits[(bits >> 12) & 63];
+            text_ += left > 1 ? kDigits[(bits >> 6) & 63] : '=';
+            text_ += left > 2 ? kDigits[bits & 63] : '=';
+        }
+        text_ += '"';
+        return *this;
+    }
+    text_ += "\":\"";
+    for (const char c : value) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            text_ += '\\';
+            text_ += c;
+        } else if (byte < 0x20) {
+            static constexpr char kHex[] = "0123456789abcdef";
+            text_ += "\\u00";
+            text_ += kHex[byte >> 4];
+            text_ += kHex[byte & 15];
+        } else {
+            text_ += c;
+        }
+    }
+    text_ += '"';
+    return *this;
+}
+
+JsonLine& JsonLine::Flag(std::string_view name, bool value)
+{
+    text_ += ",\"";
+    text_ += name;
+    text_ += value ? "\":true" : "\":false";
+    return *this;
+}
+
+JsonLine& JsonLine::Count(std::string_view name, std::uint64_t value)
+{
+    text_ += ",\"";
+    text_ += name;
+    text_ += "\":";
+    text_ += std::to_string(value);
+    return *this;
+}
+
 ScanOptions ResolveOptions(const ScannerCommand& command,
                            const std::function<std::unique_ptr<SettingsStore>()>& storeFactory,
-                           const std::vector<std::string>* ignoreNames)
+                           const std::vector<std::string>* ignoreNames, const std::vector<std::string>* junkNames,
+                           std::int64_t now)
 {
     ScanOptions options = ScanOptions::Defaults();
     if (!command.useDefaults) {
@@ -434,6 +593,13 @@ ScanOptions ResolveOptions(const ScannerCommand& command,
         options.ignoreHiddenFolders = *command.ignoreHidden;
     if (ignoreNames)
         options.ignoreNames = *ignoreNames;
+    // A junk list given is meant to be used, unless --junk=off says otherwise.
+    if (command.junk.value_or(command.junkNamesFile.has_value()))
+        options.junk = std::make_shared<const JunkNames>(junkNames ? JunkNames(*junkNames) : JunkNames::BuiltIn());
+    if (command.olderThan)
+        options.modifiedAtOrBefore = now - *command.olderThan;
+    options.oneFileSystem = command.oneFileSystem;
+    options.maxDepth = command.maxDepth;
     return options;
 }
 
@@ -461,12 +627,33 @@ these override them:
   --ignore-names=FILE     folder names never listed, one a line in FILE
                           (replaces the list from the settings)
   --defaults              use the built-in options, don't read the settings
+  --junk=on|off           files that say nothing (Thumbs.db, ehthumbs.db,
+                          desktop.ini, .DS_Store, .directory, .localized,
+                          AppleDouble ._* files) don't count: a folder
+                          holding only them is empty (default off)
+  --junk-names=FILE       the junk file names, one a line in FILE, matched
+                          without regard to case; a line ending in * is the
+                          start of a name (replaces the built-in list and
+                          turns --junk on unless --junk=off is given)
+  --older-than=AGE        list a folder only when nothing in its tree (the
+                          folder, every folder below it, every file that
+                          doesn't count) changed in the last AGE: 30d, 12h,
+                          90m
+  -x, --one-file-system   enter no other file system below a root (bind
+                          mounts included)
+  --max-depth=N           read no folder more than N levels below a root; a
+                          folder whose tree wasn't read whole is not listed
+  --json                  JSON Lines on standard output: one object a line
+                          ("event": "found", "unreadable", "removed",
+                          "trashed", "kept", and a last "summary"); a path
+                          that isn't UTF-8 comes as "path_base64"
   -0, --null              end each folder with a NUL byte, not a newline
       --trash             then move the folders found to the trash
       --delete            then remove the folders found for good, asking
                           nothing: only folders and, with the zero-byte
-                          rule, empty files; never a file with content or
-                          one another program has open
+                          rule, empty files, and with --junk=on junk files;
+                          never another file with content, nor a file
+                          another program has open
   -h, --help              show this help
       --version           show the version
 
@@ -519,19 +706,28 @@ int RunScanner(const std::vector<std::string>& args, FileSystem& fileSystem,
         break;
     }
 
-    std::optional<std::vector<std::string>> ignoreNames;
-    if (command.ignoreNamesFile) {
+    // A names file that can't be read is bad usage.
+    const auto readNames = [&](const std::optional<std::string>& file, std::string_view what,
+                               std::optional<std::vector<std::string>>& names) {
+        if (!file)
+            return true;
         std::string error;
-        std::optional<std::string> text = ReadWholeFile(*command.ignoreNamesFile, error);
-        if (text && DecodeListText(*text, *command.ignoreNamesFile, error) == ListText::NotText)
+        std::optional<std::string> text = ReadWholeFile(*file, error);
+        if (text && DecodeListText(*text, *file, error) == ListText::NotText)
             text.reset();
         if (!text) {
-            WriteAll(io.err, Prefixed("cannot read the ignore-names file " + Quoted(*command.ignoreNamesFile) +
-                                      ": " + error + "\n"));
-            return kExitUsage;
+            WriteAll(io.err, Prefixed("cannot read the " + std::string(what) + " file " + Quoted(*file) + ": " +
+                                      error + "\n"));
+            return false;
         }
-        ignoreNames = SplitNameLines(*text);
-    }
+        names = SplitNameLines(*text);
+        return true;
+    };
+    std::optional<std::vector<std::string>> ignoreNames;
+    std::optional<std::vector<std::string>> junkNames;
+    if (!readNames(command.ignoreNamesFile, "ignore-names", ignoreNames) ||
+        !readNames(command.junkNamesFile, "junk-names", junkNames))
+        return kExitUsage;
 
     // Every root is checked before the first one is scanned.
     bool rootsOk = true;
@@ -554,7 +750,11 @@ int RunScanner(const std::vector<std::string>& args, FileSystem& fileSystem,
         }
         return store;
     };
-    ScanOptionsSource options(ResolveOptions(command, checkedStore, ignoreNames ? &*ignoreNames : nullptr));
+    const auto now = std::chrono::duration_cast<std::chrono::seconds>(
+                         std::chrono::system_clock::now().time_since_epoch())
+                         .count();
+    ScanOptionsSource options(ResolveOptions(command, checkedStore, ignoreNames ? &*ignoreNames : nullptr,
+                                             junkNames ? &*junkNames : nullptr, now));
     ScanEngine engine(fileSystem, options);
     ScanProgress progress;
     const std::atomic<bool> neverStop{false};
@@ -563,7 +763,7 @@ int RunScanner(const std::vector<std::string>& args, FileSystem& fileSystem,
     std::atomic<bool> lineShown{false};
 
     PrintingListener printer(io, command.nullTerminated ? '\0' : '\n', Separator(fileSystem.Style()), errLock,
-                             lineShown);
+                             lineShown, command.json);
     if (command.removal != ScannerCommand::Removal::None)
         printer.CollectInstead();
     {
@@ -581,8 +781,18 @@ int RunScanner(const std::vector<std::string>& args, FileSystem& fileSystem,
         std::unique_ptr<TrashService> trash;
         if (command.removal == ScannerCommand::Removal::Trash && trashFactory)
             trash = trashFactory();
-        stayed = RemoveFound(printer, fileSystem, command, options.Current().zeroByteFilesCountAsEmpty, trash.get(),
-                             stop);
+        stayed = RemoveFound(printer, fileSystem, command, options.Current(), trash.get(), stop);
+    }
+    if (printer.Json()) {
+        JsonLine summary("summary");
+        summary.Count("found", printer.FoundCount()).Count("unreadable", printer.UnreadableCount());
+        if (command.removal != ScannerCommand::Removal::None) {
+            const std::size_t went = scanStopped ? 0 : printer.FoundCount() - stayed;
+            summary.Count(command.removal == ScannerCommand::Removal::Delete ? "removed" : "trashed", went);
+            summary.Count("kept", scanStopped ? printer.FoundCount() : stayed);
+        }
+        summary.Flag("stopped", stop.load());
+        printer.PrintJson(summary);
     }
     printer.Finish();
     return OutputStatus(io, printer.WriteFailed(),

@@ -7,6 +7,7 @@
 #include "settings/options.h"
 
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -43,6 +44,12 @@ struct ScannerCommand {
     bool nullTerminated = false; // -0 / --null
     enum class Removal { None, Trash, Delete };
     Removal removal = Removal::None; // --trash / --delete: remove what was found
+    std::optional<bool> junk;                   // --junk: junk files don't count
+    std::optional<std::string> junkNamesFile;   // --junk-names: replaces the built-in junk names
+    std::optional<std::int64_t> olderThan;      // --older-than, in seconds
+    bool oneFileSystem = false;                 // -x / --one-file-system
+    std::optional<std::uint32_t> maxDepth;      // --max-depth
+    bool json = false;                          // --json: JSON Lines on standard output
     std::vector<std::string> roots;
 };
 
@@ -64,11 +71,32 @@ std::optional<std::string> ReadWholeFile(const std::string& path, std::string& e
 // Empty when it can; otherwise the message to print.
 std::string CheckRoot(const std::string& root, FileSystem& fs = NativeFileSystem());
 
-// The options after the store (unless --defaults) and the overrides.
+// An age as --older-than takes it: a whole number followed by d (days), h
+// (hours) or m (minutes), in seconds; nothing when it is none.
+std::optional<std::int64_t> ParseAge(std::string_view text);
+
+// The options after the store (unless --defaults) and the overrides. now is
+// the time --older-than counts back from, in seconds since 1970.
 // storeFactory is only called when the store is needed.
 ScanOptions ResolveOptions(const ScannerCommand& command,
                            const std::function<std::unique_ptr<SettingsStore>()>& storeFactory,
-                           const std::vector<std::string>* ignoreNames);
+                           const std::vector<std::string>* ignoreNames,
+                           const std::vector<std::string>* junkNames = nullptr, std::int64_t now = 0);
+
+// One line of --json output: an object whose text fields are given as they
+// are, or, when not valid UTF-8, as "NAME_base64" with the bytes unchanged.
+class JsonLine {
+public:
+    explicit JsonLine(std::string_view event);
+    JsonLine& Text(std::string_view name, std::string_view value);
+    JsonLine& Count(std::string_view name, std::uint64_t value);
+    JsonLine& Flag(std::string_view name, bool value);
+    // The object, without a line end.
+    std::string Object() const { return text_ + '}'; }
+
+private:
+    std::string text_;
+};
 
 std::string HelpText();
 std::string VersionText();

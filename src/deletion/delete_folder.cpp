@@ -3,6 +3,7 @@
 #include "platform/filesystem.h"
 #include "platform/quoted.h"
 #include "platform/trash.h"
+#include "scan/folder_rules.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -205,6 +206,7 @@ class TreeWalk {
 public:
     struct Rules {
         bool zeroByteFiles = true;
+        const JunkNames* junk = nullptr; // regular files with these names don't count, and go too
         bool everyFolder = false;               // any folder may go (a copy in the trash)
         const TickedFolders* ticked = nullptr;  // otherwise only these; none without it
         bool remove = false;
@@ -430,8 +432,12 @@ private:
             return NotRemovedText(base_, fs_.DescribeError(error));
         if (!collector.why.empty())
             return collector.why;
-        for (const std::string& file : collector.files) {
-            const FileRemoval removal = fs_.RemoveZeroByteFile(frame.handle, file);
+        const std::size_t zeroByte = collector.files.size();
+        for (std::size_t i = 0; i < zeroByte + collector.junk.size(); ++i) {
+            const bool junk = i >= zeroByte;
+            const std::string& file = junk ? collector.junk[i - zeroByte] : collector.files[i];
+            const FileRemoval removal =
+                junk ? fs_.RemoveJunkFile(frame.handle, file) : fs_.RemoveZeroByteFile(frame.handle, file);
             const std::string filePath = path_ + separator_ + file;
             switch (removal.outcome) {
             case FileRemoval::Outcome::Removed:
@@ -483,6 +489,11 @@ private:
                 return;
             }
             frame_.marks.File(entry.name, walk_.style_);
+            if (walk_.rules_.junk && type == EntryType::RegularFile && walk_.rules_.junk->Matches(entry.name)) {
+                if (walk_.rules_.remove)
+                    junk.emplace_back(entry.name);
+                return;
+            }
             if (type != EntryType::RegularFile || !walk_.rules_.zeroByteFiles || size != 0) {
                 why = NoLongerEmptyText(walk_.base_);
                 return;
@@ -493,6 +504,7 @@ private:
 
         std::string why;
         std::vector<std::string> files;
+        std::vector<std::string> junk;
 
     private:
         TreeWalk& walk_;
@@ -743,13 +755,13 @@ DeleteOutcome CheckTrashed(FileSystem& fs, PathStyle style, const std::string& p
         if (IsLinkError(error))
             return putBack(/*replaced=*/true);
         // A copy that can't be looked at is not put back on a guess.
-        return DeleteOutcome{DeleteOutcome::Kind::Removed, {}};
+        return DeleteOutcome{DeleteOutcome::Kind::Removed, {}, moved.trashedPath};
     }
     if (fs.Identify(copy.get(), identity) == 0 && judged && !identity.SameFolder(*judged))
         return putBack(/*replaced=*/true);
     TreeWalk walk(fs, style, rules);
     if (walk.Run(moved.trashedPath, copy.release(), identity).empty())
-        return DeleteOutcome{DeleteOutcome::Kind::Removed, {}};
+        return DeleteOutcome{DeleteOutcome::Kind::Removed, {}, moved.trashedPath};
     return putBack(/*replaced=*/false);
 }
 
@@ -805,6 +817,7 @@ DeleteOutcome DeleteFolderAt(const std::string& path, PathTree::Node node, const
 
     TreeWalk::Rules rules;
     rules.zeroByteFiles = context.zeroByteFilesCountAsEmpty;
+    rules.junk = context.junk.get();
     rules.ticked = context.ticked;
     rules.places = &context.protectedPlaces;
     {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,7 @@
 
 namespace hm {
 
+class JunkNames;
 class TrashService;
 
 // Path rules of deletion, written once for both path styles (PathStyle of
@@ -95,6 +97,9 @@ struct DeleteContext {
     DeleteMode mode = DeleteMode::ToTrash;
     TrashService* trash = nullptr;         // used with ToTrash
     bool zeroByteFilesCountAsEmpty = true; // Check1 at the moment of deletion
+    // Regular files with these names don't count either; removing for good,
+    // they go under the same proofs as a zero-byte file.
+    std::shared_ptr<const JunkNames> junk;
     FileSystem* fileSystem = nullptr;      // the machine's own when null
     // Which folders inside the one being removed may go with it: only the
     // ticked entries of the result list may. Without it, none may.
@@ -116,6 +121,7 @@ struct DeleteOutcome {
     };
     Kind kind = Kind::Stayed;
     std::string reason;
+    std::string trashedAs = {}; // where in the trash it went, when known
 
     bool Gone() const { return kind != Kind::Stayed; }
 };

@@ -36,11 +36,14 @@ struct FolderEntry {
     bool hidden = false;    // the platform's hidden mark (POSIX: the name begins with '.')
     bool sizeKnown = false; // the listing already gave the size
     std::uint64_t size = 0;
+    bool timeKnown = false; // the listing already gave the modification time
+    std::int64_t modified = 0; // seconds since 1970-01-01 UTC
 };
 
 struct EntryInfo {
     EntryType type = EntryType::Unknown;
     std::uint64_t size = 0;
+    std::int64_t modified = 0; // seconds since 1970-01-01 UTC
 };
 
 // Which folder a handle stands for, for comparing two handles and for
@@ -179,6 +182,14 @@ public:
     // long and no other program has it open, proven on the file itself right
     // before it goes (POSIX: a write lease; Windows: a handle with no sharing).
     virtual FileRemoval RemoveZeroByteFile(Handle parent, std::string_view name)
+    {
+        (void)parent;
+        (void)name;
+        return {FileRemoval::Outcome::Failed, ENOSYS};
+    }
+    // RemoveZeroByteFile for a file of any size (a junk file the user asked
+    // to go with its folder): the same proofs that no other program holds it.
+    virtual FileRemoval RemoveJunkFile(Handle parent, std::string_view name)
     {
         (void)parent;
         (void)name;

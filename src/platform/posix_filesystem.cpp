@@ -246,6 +246,7 @@ public:
             return errno;
         info.type = TypeFromMode(st.st_mode);
         info.size = static_cast<std::uint64_t>(st.st_size);
+        info.modified = static_cast<std::int64_t>(st.st_mtim.tv_sec);
         return 0;
     }
 
@@ -289,6 +290,16 @@ public:
 
     FileRemoval RemoveZeroByteFile(Handle parent, std::string_view name) override
     {
+        return RemoveUnheldFile(parent, name, /*zeroBytesOnly=*/true);
+    }
+
+    FileRemoval RemoveJunkFile(Handle parent, std::string_view name) override
+    {
+        return RemoveUnheldFile(parent, name, /*zeroBytesOnly=*/false);
+    }
+
+    FileRemoval RemoveUnheldFile(Handle parent, std::string_view name, bool zeroBytesOnly)
+    {
         using O = FileRemoval::Outcome;
         const int dir = Fd(parent);
         // O_NONBLOCK: a fifo must not wait for a writer, and a file under
@@ -320,7 +331,7 @@ public:
             return {O::Failed, errno};
         if (!S_ISREG(opened.st_mode))
             return {O::NotRegular, 0};
-        if (opened.st_size != 0)
+        if (zeroBytesOnly && opened.st_size != 0)
             return {O::HasContent, 0};
         // A write lease is granted only while no other descriptor of the file
         // is open anywhere, and while we hold it any other open waits for us.
@@ -335,7 +346,7 @@ public:
         closer.leased = true;
         if (fstat(fd, &opened) != 0)
             return {O::Failed, errno};
-        if (opened.st_size != 0)
+        if (zeroBytesOnly && opened.st_size != 0)
             return {O::HasContent, 0};
         AtSeam(LeaseStep::Leased, fd);
         // Another program opening the file now waits for us: it gets it at

@@ -318,6 +318,8 @@ public:
                     entry.hidden = (info->FileAttributes & FILE_ATTRIBUTE_HIDDEN) != 0;
                     entry.sizeKnown = true;
                     entry.size = static_cast<std::uint64_t>(info->EndOfFile.QuadPart);
+                    entry.timeKnown = true;
+                    entry.modified = SecondsSince1970(static_cast<std::uint64_t>(info->LastWriteTime.QuadPart));
                     visitor.Entry(entry);
                 }
                 if (info->NextEntryOffset == 0)
@@ -345,6 +347,8 @@ public:
                         ? EntryType::Link
                         : TypeFromAttributes(basics.dwFileAttributes);
         info.size = (static_cast<std::uint64_t>(basics.nFileSizeHigh) << 32) | basics.nFileSizeLow;
+        info.modified = SecondsSince1970((static_cast<std::uint64_t>(basics.ftLastWriteTime.dwHighDateTime) << 32) |
+                                         basics.ftLastWriteTime.dwLowDateTime);
         return 0;
     }
 
@@ -426,6 +430,16 @@ public:
 
     FileRemoval RemoveZeroByteFile(Handle parent, std::string_view name) override
     {
+        return RemoveUnheldFile(parent, name, /*zeroBytesOnly=*/true);
+    }
+
+    FileRemoval RemoveJunkFile(Handle parent, std::string_view name) override
+    {
+        return RemoveUnheldFile(parent, name, /*zeroBytesOnly=*/false);
+    }
+
+    FileRemoval RemoveUnheldFile(Handle parent, std::string_view name, bool zeroBytesOnly)
+    {
         std::u16string wide;
         if (const int error = Name(name, wide))
             return {FileRemoval::Outcome::Failed, error};
@@ -453,7 +467,7 @@ public:
             return {FileRemoval::Outcome::NotRegular, 0};
         if (const int error = CheckNotFollowed(Native(parent), wide))
             return {error == ELOOP ? FileRemoval::Outcome::NotRegular : FileRemoval::Outcome::Failed, error};
-        if (info.nFileSizeHigh != 0 || info.nFileSizeLow != 0)
+        if (zeroBytesOnly && (info.nFileSizeHigh != 0 || info.nFileSizeLow != 0))
             return {FileRemoval::Outcome::HasContent, 0};
         if (const int error = Delete(handle.get()))
             return {FileRemoval::Outcome::Failed, error};
@@ -461,6 +475,12 @@ public:
     }
 
 private:
+    // A file time (100 ns steps since 1601) in seconds since 1970.
+    static std::int64_t SecondsSince1970(std::uint64_t fileTime)
+    {
+        return static_cast<std::int64_t>(fileTime / 10000000u) - 11644473600LL;
+    }
+
     template <typename Ask>
     static std::string Folder(Ask ask)
     {

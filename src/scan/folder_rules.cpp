@@ -192,6 +192,46 @@ bool IgnoredNames::Contains(std::string_view name) const
     return folded_.contains(folded);
 }
 
+JunkNames::JunkNames(const std::vector<std::string>& patterns)
+{
+    std::vector<std::string> whole;
+    for (const std::string& pattern : patterns) {
+        if (pattern.empty() || pattern == "*")
+            continue;
+        if (pattern.back() == '*')
+            prefixes_.push_back(FoldAll(std::string_view(pattern).substr(0, pattern.size() - 1)));
+        else
+            whole.push_back(pattern);
+        if (const char32_t first = FoldAll(pattern).front(); first < 0x80)
+            asciiStarts_[first] = true;
+    }
+    whole_ = IgnoredNames(whole);
+}
+
+JunkNames JunkNames::BuiltIn()
+{
+    return JunkNames({"Thumbs.db", "ehthumbs.db", "desktop.ini", ".DS_Store", ".directory", ".localized", "._*"});
+}
+
+bool JunkNames::Matches(std::string_view name) const
+{
+    if (name.empty())
+        return false;
+    if (const auto first = static_cast<unsigned char>(name[0]); first < 0x80 && !asciiStarts_[FoldAscii(first)])
+        return false;
+    if (whole_.Contains(name))
+        return true;
+    for (const std::u32string& prefix : prefixes_) {
+        std::size_t i = 0;
+        std::size_t k = 0;
+        while (k < prefix.size() && i < name.size() && NextFolded(name, i) == prefix[k])
+            ++k;
+        if (k == prefix.size())
+            return true;
+    }
+    return false;
+}
+
 bool IsIgnoredFolderName(std::string_view name, const IgnoredNames& names)
 {
     return names.Contains(name);

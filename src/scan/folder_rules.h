@@ -2,6 +2,7 @@
 
 #include "platform/filesystem.h"
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -31,6 +32,25 @@ public:
 
 private:
     std::unordered_set<std::u32string> folded_;
+};
+
+// Names of files that don't count when a folder is judged: each pattern a
+// whole name, or, ending in '*', the start of one; matched without regard to
+// case. Empty patterns (and a lone '*') are dropped.
+class JunkNames {
+public:
+    explicit JunkNames(const std::vector<std::string>& patterns);
+    // Thumbs.db, ehthumbs.db, desktop.ini, .DS_Store, .directory, .localized
+    // and AppleDouble files (._*).
+    static JunkNames BuiltIn();
+    bool Matches(std::string_view name) const;
+
+private:
+    IgnoredNames whole_;
+    std::vector<std::u32string> prefixes_; // folded
+    // The folded first characters of all patterns that are ASCII: a name
+    // beginning with any other ASCII character is no junk, told at once.
+    std::array<bool, 128> asciiStarts_{};
 };
 
 // The ignore-name test: name equals one of names as a whole, without regard

@@ -69,6 +69,7 @@ struct ChildName {
     const char* name;
     std::uint16_t length;
     bool hidden;
+    bool tooNew;
 };
 
 } // namespace
@@ -194,10 +195,17 @@ private:
                 marks.Folder(entry.name, reader_.style_);
                 worker_.children.push_back(ChildName{worker_.names.Add(entry.name),
                                                      static_cast<std::uint16_t>(entry.name.size()),
-                                                     entry.hidden});
+                                                     entry.hidden, TooNew(entry)});
                 return;
             }
             marks.File(entry.name, reader_.style_);
+            // A junk file doesn't count, but its age does.
+            if (reader_.settings_.junk && type == EntryType::RegularFile &&
+                reader_.settings_.junk->Matches(entry.name)) {
+                if (!(flags & SnapshotNode::DirectNonZero) && TooNew(entry))
+                    flags |= SnapshotNode::DirectNonZero;
+                return;
+            }
             flags |= SnapshotNode::DirectFiles;
             if (flags & SnapshotNode::DirectNonZero)
                 return;
@@ -215,8 +223,21 @@ private:
                 }
                 size = info.size;
             }
-            if (size != 0)
+            if (size != 0 || TooNew(entry))
                 flags |= SnapshotNode::DirectNonZero;
+        }
+
+        // Whether the entry was modified after the age limit; one whose time
+        // can't be read counts as new.
+        bool TooNew(const FolderEntry& entry) const
+        {
+            const std::optional<std::int64_t>& limit = reader_.settings_.modifiedAtOrBefore;
+            if (!limit)
+                return false;
+            if (entry.timeKnown)
+                return entry.modified > *limit;
+            EntryInfo info;
+            return reader_.fs_.Inspect(folder_, entry.name, info) != 0 || info.modified > *limit;
         }
 
         std::uint16_t flags = 0;
@@ -498,16 +519,33 @@ private:
         // A mount point and the folders above it can't be removed without
         // unmounting; the kernel's own file systems are not entered at all.
         FolderIdentity identity;
-        if (mayBeMountRoot && fs_.Identify(handle, identity) == 0 && identity.mountRoot) {
+        if (mayBeMountRoot && fs_.Identify(handle, identity) == 0 &&
+            (identity.mountRoot || (settings_.oneFileSystem && OtherFileSystem(identity)))) {
             OrFlags(task.node, SnapshotNode::MountPoint);
             Propagate(task.node, SnapshotNode::TreeMount);
-            if (identity.pseudoFileSystem) {
+            // Confined to one file system, the walk enters no other.
+            if (identity.pseudoFileSystem || settings_.oneFileSystem) {
                 CloseOwned(handle, true);
                 Settle(task.node, SnapshotNode::Listed, false);
                 return nullptr;
             }
         }
         return ReadFolder(worker, task.node, handle, /*ownsHandle=*/true);
+    }
+
+    bool OtherFileSystem(const FolderIdentity& identity) const
+    {
+        const FolderIdentity& root = settings_.rootIdentity;
+        return identity.device != root.device ||
+               (identity.mountId != 0 && root.mountId != 0 && identity.mountId != root.mountId);
+    }
+
+    std::uint32_t Depth(std::uint32_t index) const
+    {
+        std::uint32_t depth = 0;
+        for (; index != 0; index = snapshot_.At(index).parent)
+            ++depth;
+        return depth;
     }
 
     // Lists one open folder, records its files and creates its children.
@@ -528,9 +566,18 @@ private:
         }
         if (settings_.protectedPlaces && !worker.children.empty() && KeepOutProtected(worker, index, collector.marks))
             collector.flags |= SnapshotNode::HoldsProtected;
+        if (LoadFlags(node) & SnapshotNode::DirectNonZero)
+            collector.flags |= SnapshotNode::DirectNonZero; // too new itself
         if (worker.children.empty()) {
             CloseOwned(handle, ownsHandle);
             Settle(index, collector.flags | SnapshotNode::Listed, false);
+            return nullptr;
+        }
+        // At the depth limit, the folders inside are not read: the tree is
+        // incomplete, and neither this folder nor any above it can qualify.
+        if (settings_.maxDepth && Depth(index) >= *settings_.maxDepth) {
+            CloseOwned(handle, ownsHandle);
+            Settle(index, collector.flags | SnapshotNode::Listed | SnapshotNode::TreeIncomplete, false);
             return nullptr;
         }
 
@@ -548,8 +595,9 @@ private:
         for (std::uint32_t i = 0; i < count; ++i) {
             const ChildName& child = worker.children[i];
             snapshot_.At(first + i) = SnapshotNode{child.name, index, 0, 0, child.length,
-                                                   child.hidden ? std::uint16_t{SnapshotNode::Hidden}
-                                                                : std::uint16_t{0},
+                                                   static_cast<std::uint16_t>(
+                                                       (child.hidden ? SnapshotNode::Hidden : 0) |
+                                                       (child.tooNew ? SnapshotNode::DirectNonZero : 0)),
                                                    0};
         }
         node.firstChild = first;

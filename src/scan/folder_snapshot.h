@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -14,6 +15,7 @@
 
 namespace hm {
 
+class JunkNames;
 class ScanProgress;
 
 // What one folder of a snapshot knows of itself and, once its tree is read, of
@@ -26,7 +28,8 @@ struct SnapshotNode {
         NotFolder = 1u << 3,     // listed as a folder, but a link or file by the time it was opened
         Gone = 1u << 4,          // vanished between listing and opening
         DirectFiles = 1u << 5,   // something other than a folder lies directly in it
-        DirectNonZero = 1u << 6, // ... and not all of it is regular files of 0 bytes
+        DirectNonZero = 1u << 6, // ... and not all of it is regular files of 0 bytes; or the folder or a
+                                 // file here that doesn't count is newer than the age limit
         TreeFiles = 1u << 7,     // the same two, for the whole tree
         TreeNonZero = 1u << 8,
         TreeIncomplete = 1u << 9, // some folder of the tree was not read completely
@@ -72,6 +75,12 @@ public:
         // Folders these rules protect are never read and rule out the folders above them.
         const ProtectedPlaces* protectedPlaces = nullptr;
         bool rootIsMountRoot = false;
+        FolderIdentity rootIdentity;
+        // The scanner's own rules (ScanOptions), off unless asked for.
+        const JunkNames* junk = nullptr;                 // regular files with these names don't count
+        std::optional<std::int64_t> modifiedAtOrBefore; // anything newer rules its tree out
+        bool oneFileSystem = false;                      // no other mount is entered
+        std::optional<std::uint32_t> maxDepth;           // folders below this depth are not read
     };
 
     // Reads the tree below root, an open folder handle that the snapshot

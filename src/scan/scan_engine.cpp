@@ -156,6 +156,14 @@ void ScanEngine::SearchEmptyFoldersinFolder(const std::string& root, ScanListene
     FolderSnapshot::Settings settings;
     FolderIdentity identity;
     settings.rootIsMountRoot = fileSystem_.Identify(handle, identity) == 0 && identity.mountRoot;
+    settings.rootIdentity = identity;
+    // Held for the whole root: what is read is judged by one set of rules.
+    const ScanOptions& options = options_.Current();
+    const std::shared_ptr<const JunkNames> junk = options.junk;
+    settings.junk = junk.get();
+    settings.modifiedAtOrBefore = options.modifiedAtOrBefore;
+    settings.oneFileSystem = options.oneFileSystem;
+    settings.maxDepth = options.maxDepth;
     settings.protectedPlaces = &places_;
     settings.threads = threads_;
     settings.maxOpenFolders = openFolderLimit_;

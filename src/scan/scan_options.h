@@ -4,6 +4,8 @@
 #include "scan/folder_rules.h"
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,19 @@ struct ScanOptions {
     std::vector<std::string> ignoreNames;  // Text1, split, empty pieces dropped
     // ignoreNames ready for lookups; ScanOptionsSource keeps it in step.
     IgnoredNames ignored;
+
+    // Rules of the headless scanner only, off unless it asks for them.
+    // Files with these names don't count: a folder holding only them is empty.
+    std::shared_ptr<const JunkNames> junk;
+    // Only folders whose whole tree (the folder, every folder below it and
+    // every file that doesn't count) was last modified at or before this
+    // time, in seconds since 1970, are listed.
+    std::optional<std::int64_t> modifiedAtOrBefore;
+    // No other file system (a bind mount included) is entered below a root.
+    bool oneFileSystem = false;
+    // Folders more than this many levels below a root are not read; a folder
+    // whose tree wasn't read completely is not listed.
+    std::optional<std::uint32_t> maxDepth;
 
     // The built-in options, and the options as the settings store holds them
     // (Check1, Check2, Check3, Text1). Both are defined beside the settings'

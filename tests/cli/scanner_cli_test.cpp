@@ -184,11 +184,15 @@ TEST(ScannerArguments, HelpAndVersionNeedNoRoot)
 
 TEST(ScannerArguments, BadUsage)
 {
-    for (const Names& args : {Names{}, Names{"-0"}, Names{"--bogus", "r"}, Names{"-x", "r"},
+    for (const Names& args : {Names{}, Names{"-0"}, Names{"--bogus", "r"}, Names{"-y", "r"},
                               Names{"--zero-byte", "r"}, Names{"--zero-byte=", "r"}, Names{"--zero-byte=yes", "r"},
                               Names{"--skip-system=ON", "r"}, Names{"--ignore-hidden=1", "r"},
                               Names{"--ignore-names", "r"}, Names{"--ignore-names=", "r"},
-                              Names{"--null=on", "r"}, Names{"--zero-bytes=on", "r"}}) {
+                              Names{"--null=on", "r"}, Names{"--zero-bytes=on", "r"}, Names{"--junk=yes", "r"},
+                              Names{"--older-than=soon", "r"}, Names{"--older-than=30", "r"},
+                              Names{"--older-than=d", "r"}, Names{"--older-than=99999999999d", "r"},
+                              Names{"--max-depth=-1", "r"}, Names{"--max-depth=", "r"}, Names{"--max-depth=2x", "r"},
+                              Names{"--junk-names=", "r"}, Names{"--json", "-0", "r"}}) {
         const ScannerCommand command = ParseScannerArguments(args);
         EXPECT_EQ(command.action, Action::BadUsage) << ::testing::PrintToString(args);
         EXPECT_FALSE(command.error.empty());
@@ -451,6 +455,43 @@ TEST(RunScanner, UnreadableIgnoreNamesFileIsBadUsage)
     EXPECT_NE(result.err.find("none.txt"), std::string::npos) << result.err;
     EXPECT_EQ(result.out, "");
 }
+
+TEST(JsonLine, TextIsEscapedOrGivenAsBase64)
+{
+    EXPECT_EQ(JsonLine("found").Text("path", "a\"b\\c\n\x01\xC3\xA9").Object(),
+              "{\"event\":\"found\",\"path\":\"a\\\"b\\\\c\\u000a\\u0001\xC3\xA9\"}");
+    EXPECT_EQ(JsonLine("kept").Text("path", "/a\xff").Count("n", 3).Flag("stopped", false).Object(),
+              R"({"event":"kept","path_base64":"L2H/","n":3,"stopped":false})");
+}
+
+TEST(RunScanner, JsonLinesInResultOrderWithASummary)
+{
+    TempTree tree;
+    tree.Folder("a/b");
+    tree.File("c/f");
+    std::string a = tree.Path("a");
+    for (std::size_t at = 0; (at = a.find('\\', at)) != std::string::npos; at += 2)
+        a.insert(at, 1, '\\');
+    const std::string b = a + (testing::kSeparator == '/' ? "/b" : "\\\\b");
+    RunResult result = RunCli({"--defaults", "--json", tree.Root()});
+    EXPECT_EQ(result.out, "{\"event\":\"found\",\"path\":\"" + a + "\"}\n{\"event\":\"found\",\"path\":\"" + b +
+                              "\"}\n{\"event\":\"summary\",\"found\":2,\"unreadable\":0,\"stopped\":false}\n");
+    result = RunCli({"--defaults", "--json", "--delete", tree.Root()});
+    EXPECT_EQ(result.out, "{\"event\":\"removed\",\"path\":\"" + a + "\"}\n{\"event\":\"removed\",\"path\":\"" + b +
+                              "\"}\n{\"event\":\"summary\",\"found\":2,\"unreadable\":0,\"removed\":2,\"kept\":0,"
+                              "\"stopped\":false}\n");
+}
+
+#ifndef _WIN32
+TEST(RunScanner, JunkListThatIsAFifoIsBadUsage)
+{
+    TempTree tree;
+    ASSERT_EQ(::mkfifo(tree.Path("fifo").c_str(), 0600), 0);
+    const RunResult result = RunCli({"--junk-names=" + tree.Path("fifo"), tree.Root()});
+    EXPECT_EQ(result.status, kExitUsage);
+    EXPECT_NE(result.err.find("junk-names file"), std::string::npos) << result.err;
+}
+#endif
 
 #ifndef _WIN32
 // A root on the kernel's own file systems is refused like a missing one,

@@ -3,6 +3,7 @@
 #include "fakes/fake_trash.h"
 #include "fakes/mounts.h"
 #include "fakes/temp_tree.h"
+#include "scan/folder_rules.h"
 
 #include <gtest/gtest.h>
 
@@ -574,6 +575,22 @@ TEST_F(DeleteDirectly, ContentLinksAndTheZeroByteRuleKeepAFolder)
     EXPECT_TRUE(Exists(tree.Path("f/fifo")));
 #endif
     EXPECT_FALSE(Delete("/"));
+}
+
+TEST_F(DeleteDirectly, JunkFilesGoOnlyUnderTheJunkRuleAndNeverWhileHeldOpen)
+{
+    const std::string junk = tree.File("j/Thumbs.db", "thumbnails");
+    EXPECT_FALSE(Delete(tree.Path("j")));
+    EXPECT_EQ(ReadFile(junk), "thumbnails");
+    context.junk = std::make_shared<const JunkNames>(JunkNames::BuiltIn());
+#ifndef _WIN32
+    const int held = ::open(junk.c_str(), O_RDONLY);
+    EXPECT_FALSE(Delete(tree.Path("j")));
+    EXPECT_EQ(ReadFile(junk), "thumbnails");
+    ::close(held);
+#endif
+    EXPECT_TRUE(Delete(tree.Path("j")));
+    EXPECT_FALSE(Exists(tree.Path("j")));
 }
 
 #ifndef _WIN32 // descriptors, fork and rlimits; the Win32 file system has its own test of held files

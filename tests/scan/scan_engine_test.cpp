@@ -141,6 +141,83 @@ TEST(ScanEngineTest, MountPointsAndTheFoldersAboveThemAreNeverListed)
     EXPECT_THAT(outcome.failures, IsEmpty());
 }
 
+TEST(ScanEngineTest, OneFileSystemEntersNoBindMount)
+{
+    TempTree tree;
+    TempTree mounted;
+    mounted.Folder("inside/empty");
+    tree.Folder("E");
+    tree.Folder("m");
+    const auto bind = testing::ScopedMount::Bind(mounted.Root(), tree.Path("m"));
+    if (!bind.Mounted())
+        GTEST_SKIP() << bind.Why();
+    ScanOptions options = Options();
+    EXPECT_THAT(Scan(tree, options).found, ElementsAre("E", "m/inside", "m/inside/empty"));
+    options.oneFileSystem = true;
+    EXPECT_THAT(Scan(tree, options).found, ElementsAre("E"));
+}
+
+TEST(ScanEngineTest, JunkFilesDontCountUnderEitherZeroByteRule)
+{
+    TempTree tree;
+    tree.File("J/Thumbs.db", "thumbs");
+    tree.File("J2/._note", "fork");
+    tree.File("JZ/DESKTOP.INI", "x");
+    tree.EmptyFile("JZ/zero");
+    tree.File("K/Thumbs.db.bak", "x");
+    tree.File("K2/a._b", "x");
+    for (const bool zeroBytes : {true, false}) {
+        ScanOptions options = Options(zeroBytes);
+        EXPECT_THAT(Scan(tree, options).found, IsEmpty());
+        options.junk = std::make_shared<const JunkNames>(JunkNames::BuiltIn());
+        const std::vector<std::string> expected{"J", "J2", "JZ"};
+        EXPECT_EQ(Scan(tree, options).found,
+                  zeroBytes ? expected : std::vector<std::string>(expected.begin(), expected.end() - 1));
+    }
+    ScanOptions custom = Options();
+    custom.junk = std::make_shared<const JunkNames>(JunkNames({"thumbs*", "*", "desktop.ini"}));
+    EXPECT_THAT(Scan(tree, custom).found, ElementsAre("J", "JZ", "K"));
+}
+
+TEST(ScanEngineTest, AgeLimitLooksAtTheWholeTree)
+{
+    TempTree tree;
+    tree.Folder("Old/a/b");
+    tree.EmptyFile("Old/a/b/c/new");
+    tree.Folder("Quiet/x");
+    tree.EmptyFile("Quiet/zero");
+    tree.Folder("Fresh");
+    const auto past = std::filesystem::file_time_type::clock::now() - std::chrono::hours(48);
+    for (const char* path : {"Old/a/b/c", "Old/a/b", "Old/a", "Old", "Quiet/x", "Quiet/zero", "Quiet"}) {
+        std::error_code error;
+        std::filesystem::last_write_time(testing::NativePath(tree.Path(path)), past, error);
+        if (error)
+            GTEST_SKIP() << "cannot set the time of " << path << ": " << error.message();
+    }
+    ScanOptions options = Options();
+    EXPECT_THAT(Scan(tree, options).found,
+                ElementsAre("Fresh", "Old", "Old/a", "Old/a/b", "Old/a/b/c", "Quiet", "Quiet/x"));
+    using namespace std::chrono;
+    options.modifiedAtOrBefore = duration_cast<seconds>(system_clock::now().time_since_epoch()).count() - 86400;
+    EXPECT_THAT(Scan(tree, options).found, ElementsAre("Quiet", "Quiet/x"));
+}
+
+TEST(ScanEngineTest, DepthLimitNeverGuessesBeyondIt)
+{
+    TempTree tree;
+    tree.Folder("A/B/C");
+    tree.Folder("D/E");
+    fakes::TracingFileSystem fs;
+    fs.FailListing(tree.Path("A/B/C"), EACCES);
+    ScanOptions options = Options();
+    options.maxDepth = 2;
+    const Outcome limited = Scan(tree, {tree.Root()}, options, 2, fs);
+    EXPECT_THAT(limited.found, ElementsAre("D", "D/E"));
+    EXPECT_THAT(limited.failures, IsEmpty()); // A/B/C was never read
+    options.maxDepth = 3;
+    EXPECT_THAT(Scan(tree, options).found, ElementsAre("A", "A/B", "A/B/C", "D", "D/E"));
+}
+
 TEST(ScanEngineTest, KernelFileSystemsAreNotEntered)
 {
     TempTree tree;
