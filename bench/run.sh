@@ -219,6 +219,11 @@ awk -v kib="$peak_kib" -v fixed="$fixed_kib" -v n="$folder_count" 'BEGIN {
 # A 10,000-name ignore list against the default one.
 "$here/ignore_list.sh" "$build" "$tree" "$runs" || echo "  ignore_list.sh failed"
 
+# Reading in result order: first result, floors, system calls a folder.
+echo
+echo "# Result-order figures: result_order.sh"
+"$here/result_order.sh" "$build" $([ $quick -eq 1 ] && echo --quick) || echo "  result_order.sh failed with status $?"
+
 # The result itself, against a reference computed independently.
 result="$out/scanner-result.txt"
 "$scanner" --defaults "$tree" >"$result" || true

@@ -4,6 +4,7 @@
 #include "platform/file_dialog.h"
 #include "platform/folder_picker.h"
 #include "platform/message_box.h"
+#include "platform/process_limits.h"
 #include "platform/process_memory.h"
 #include "platform/random.h"
 #include "platform/standard_streams.h"
@@ -27,6 +28,7 @@ int main(int argc, char* argv[])
     hm::OpenClosedStandardStreams();
     // Before Qt or a list allocates anything large.
     hm::KeepLargeBlocksMapped();
+    hm::RaiseOpenFileLimit();
     QApplication app(argc, argv);
     // The desktop entry's id: under Wayland the window is matched to its entry
     // (and so to its icon and name in the launcher) by this.

@@ -72,6 +72,10 @@ public:
         // Folders these rules protect are never read and rule out the folders above them.
         const ProtectedPlaces* protectedPlaces = nullptr;
         bool rootIsMountRoot = false;
+        // Whether a folder holding only files of 0 bytes is told apart from
+        // one holding data. Without it no file's size is looked up, and every
+        // file counts as holding data (DirectNonZero).
+        bool fileSizesMatter = true;
     };
 
     // Reads the tree below root, an open folder handle that the snapshot

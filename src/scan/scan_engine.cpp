@@ -175,6 +175,8 @@ void ScanEngine::SearchEmptyFoldersinFolder(const std::string& root, ScanListene
     settings.separator = Separator(fileSystem_.Style());
     settings.progressPrefix = ResultPrefix(canonical, settings.separator);
     settings.resultsAsRead = resultsAsRead_;
+    // Taken once a root: the rule as it stands when the root's reading begins.
+    settings.fileSizesMatter = options_.Current().zeroByteFilesCountAsEmpty;
     FolderSnapshot snapshot(fileSystem_, handle, StopScan, settings);
     Judge(snapshot, fileSystem_, options_, listener, StopScan).Run(canonical);
 }

@@ -13,9 +13,11 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <random>
 #include <thread>
 
@@ -561,6 +563,10 @@ TEST(ScanEngineTest, SizesAreAskedOnlyWhileAFolderCouldStillBeAllZero)
     fakes::TracingFileSystem way;
     Scan(empty, {empty.Root()}, Options(), 1, way);
     EXPECT_LE(fs.Inspections() - way.Inspections(), 2u);
+    // Without the zero-byte rule no size matters at all.
+    fakes::TracingFileSystem sizeless;
+    Scan(tree, {tree.Root()}, Options(false), 1, sizeless);
+    EXPECT_EQ(sizeless.Inspections(), way.Inspections());
 }
 
 // Options change while results go out: the store's new ignore list applies
@@ -759,6 +765,38 @@ TEST(ScanEngineTest, ResultsGoOutWhileTheRestIsStillRead)
         EXPECT_TRUE(stillHeld);
         EXPECT_THAT(recorder.Found(), ElementsAre(tree.Path("a"), tree.Path("a/b"), tree.Path("m/n"),
                                                   tree.Path("z"), tree.Path("z/y")));
+    }
+}
+
+// Readers take the earliest folders in result order: a big first subtree is
+// read before a later one, even when the later one was listed in between.
+TEST(ScanEngineTest, ReadersTakeTheEarliestFoldersFirst)
+{
+    TempTree tree;
+    for (int i = 0; i < 40; ++i) {
+        tree.Folder(Numbered("a/", i));
+        tree.Folder(Numbered("z/", i));
+    }
+    for (unsigned threads : {2u, 32u}) {
+        fakes::TracingFileSystem fs;
+        std::mutex mutex;
+        std::condition_variable changed;
+        unsigned earlyBegun = 0;
+        int earlyBegunAtLater = -1;
+        fs.beforeListing = [&](const std::string& path) {
+            std::unique_lock lock(mutex);
+            if (path.rfind(tree.Path("a") + testing::kSeparator, 0) == 0)
+                ++earlyBegun;
+            else if (path.rfind(tree.Path("z") + testing::kSeparator, 0) == 0 && earlyBegunAtLater < 0)
+                earlyBegunAtLater = static_cast<int>(earlyBegun);
+            changed.notify_all();
+            // z is listed once the reading of a's subfolders has begun.
+            if (path == tree.Path("z"))
+                changed.wait_for(lock, std::chrono::seconds(10), [&] { return earlyBegun > 0; });
+        };
+        const Outcome outcome = Scan(tree, {tree.Root()}, Options(), threads, fs);
+        EXPECT_EQ(outcome.found.size(), 82u);
+        EXPECT_GE(earlyBegunAtLater + static_cast<int>(threads), 41) << threads << " threads";
     }
 }
 
