@@ -781,18 +781,25 @@ TEST(ScanEngineTest, ReadersTakeTheEarliestFoldersFirst)
         fakes::TracingFileSystem fs;
         std::mutex mutex;
         std::condition_variable changed;
+        bool laterBegun = false;
         unsigned earlyBegun = 0;
         int earlyBegunAtLater = -1;
+        // a and z are read side by side, z is listed once a's subfolders are
+        // being read, and a/0 is held until the next folder is taken.
         fs.beforeListing = [&](const std::string& path) {
             std::unique_lock lock(mutex);
             if (path.rfind(tree.Path("a") + testing::kSeparator, 0) == 0)
                 ++earlyBegun;
             else if (path.rfind(tree.Path("z") + testing::kSeparator, 0) == 0 && earlyBegunAtLater < 0)
                 earlyBegunAtLater = static_cast<int>(earlyBegun);
+            laterBegun = laterBegun || path == tree.Path("z");
             changed.notify_all();
-            // z is listed once the reading of a's subfolders has begun.
+            if (path == tree.Path("a"))
+                changed.wait_for(lock, std::chrono::seconds(5), [&] { return laterBegun; });
             if (path == tree.Path("z"))
-                changed.wait_for(lock, std::chrono::seconds(10), [&] { return earlyBegun > 0; });
+                changed.wait_for(lock, std::chrono::seconds(5), [&] { return earlyBegun > 0; });
+            if (path == tree.Path("a/0"))
+                changed.wait_for(lock, std::chrono::seconds(5), [&] { return earlyBegun > 1 || earlyBegunAtLater >= 0; });
         };
         const Outcome outcome = Scan(tree, {tree.Root()}, Options(), threads, fs);
         EXPECT_EQ(outcome.found.size(), 82u);
