@@ -13,11 +13,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstring>
 #include <filesystem>
 #include <functional>
-#include <mutex>
 #include <random>
 #include <thread>
 
@@ -768,8 +766,8 @@ TEST(ScanEngineTest, ResultsGoOutWhileTheRestIsStillRead)
     }
 }
 
-// Readers take the earliest folders in result order: a big first subtree is
-// read before a later one, even when the later one was listed in between.
+// Readers take the earliest folders in result order: a's subfolders are all
+// taken before z's, even when z was listed while a's were being read.
 TEST(ScanEngineTest, ReadersTakeTheEarliestFoldersFirst)
 {
     TempTree tree;
@@ -781,29 +779,27 @@ TEST(ScanEngineTest, ReadersTakeTheEarliestFoldersFirst)
         fakes::TracingFileSystem fs;
         std::mutex mutex;
         std::condition_variable changed;
-        bool laterBegun = false;
-        unsigned earlyBegun = 0;
-        int earlyBegunAtLater = -1;
-        // a and z are read side by side, z is listed once a's subfolders are
-        // being read, and a/0 is held until the next folder is taken.
+        int zBegun = 0, aBegun = 0, aBegunAtZ = -1;
+        // a and z are read side by side, z is listed once a/0 is, and a/0 is
+        // held until the next folder is taken.
         fs.beforeListing = [&](const std::string& path) {
             std::unique_lock lock(mutex);
-            if (path.rfind(tree.Path("a") + testing::kSeparator, 0) == 0)
-                ++earlyBegun;
-            else if (path.rfind(tree.Path("z") + testing::kSeparator, 0) == 0 && earlyBegunAtLater < 0)
-                earlyBegunAtLater = static_cast<int>(earlyBegun);
-            laterBegun = laterBegun || path == tree.Path("z");
+            const auto below = [&](const char* name) { return path.rfind(tree.Path(name) + testing::kSeparator, 0) == 0; };
+            aBegun += below("a");
+            if (below("z") && aBegunAtZ < 0)
+                aBegunAtZ = aBegun;
+            zBegun += path == tree.Path("z");
             changed.notify_all();
+            const auto hold = [&](auto until) { changed.wait_for(lock, std::chrono::seconds(5), until); };
             if (path == tree.Path("a"))
-                changed.wait_for(lock, std::chrono::seconds(5), [&] { return laterBegun; });
+                hold([&] { return zBegun > 0; });
             if (path == tree.Path("z"))
-                changed.wait_for(lock, std::chrono::seconds(5), [&] { return earlyBegun > 0; });
+                hold([&] { return aBegun > 0; });
             if (path == tree.Path("a/0"))
-                changed.wait_for(lock, std::chrono::seconds(5), [&] { return earlyBegun > 1 || earlyBegunAtLater >= 0; });
+                hold([&] { return aBegun > 1 || aBegunAtZ >= 0; });
         };
-        const Outcome outcome = Scan(tree, {tree.Root()}, Options(), threads, fs);
-        EXPECT_EQ(outcome.found.size(), 82u);
-        EXPECT_GE(earlyBegunAtLater + static_cast<int>(threads), 41) << threads << " threads";
+        EXPECT_EQ(Scan(tree, {tree.Root()}, Options(), threads, fs).found.size(), 82u);
+        EXPECT_GE(aBegunAtZ + static_cast<int>(threads), 41) << threads << " threads";
     }
 }
 
