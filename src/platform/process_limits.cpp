@@ -17,4 +17,15 @@ void RaiseOpenFileLimit()
 #endif
 }
 
+std::size_t OpenFileLimit()
+{
+    constexpr std::size_t kPlenty = std::size_t{1} << 20;
+#ifndef _WIN32
+    rlimit files{};
+    if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY && files.rlim_cur < kPlenty)
+        return static_cast<std::size_t>(files.rlim_cur);
+#endif
+    return kPlenty;
+}
+
 } // namespace hm

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 namespace hm {
 
 // Lets this process hold as many open files as the system allows it: the
@@ -7,5 +9,9 @@ namespace hm {
 // scan keeps open every folder it will read from. Nothing where the system
 // has no such limit (Windows).
 void RaiseOpenFileLimit();
+
+// How many files this process may hold open at once; where the system sets
+// no such limit, a number larger than any scan needs.
+std::size_t OpenFileLimit();
 
 } // namespace hm

@@ -1,9 +1,11 @@
 #include "scan/scan_engine.h"
 
 #include "platform/filesystem.h"
+#include "platform/process_limits.h"
 #include "scan/folder_rules.h"
 #include "scan/folder_snapshot.h"
 
+#include <algorithm>
 #include <thread>
 
 namespace hm {
@@ -131,7 +133,8 @@ private:
 
 ScanEngine::ScanEngine(FileSystem& fileSystem, ScanOptionsSource& options, unsigned threads)
     : fileSystem_(fileSystem), options_(options),
-      threads_(threads != 0 ? threads : kDefaultReaders)
+      threads_(threads != 0 ? threads : kDefaultReaders),
+      openFolderLimit_(std::clamp<std::size_t>(OpenFileLimit() / 4, 128, 4096))
 {
 }
 
