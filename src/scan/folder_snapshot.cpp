@@ -53,15 +53,6 @@ struct PendingFolder {
     std::uint32_t next;  // next child to hand out
     std::uint32_t count; // number of children
     std::atomic<std::uint32_t> references;
-    std::vector<std::string> unsized; // with sizesDeferred: the files whose size is still to be looked up
-};
-
-// What a folder whose sizes wait for its subfolders keeps for them: its handle
-// (unless it was given up) and the files to look at.
-struct DeferredSizes {
-    Handle handle;
-    bool ownsHandle;
-    std::vector<std::string> names;
 };
 
 // One place in the reading order: a folder whose subfolders are still to be
@@ -121,7 +112,7 @@ public:
         std::uint32_t rootIndex = 0;
         Reserve(1, rootIndex);
         SnapshotNode& root = snapshot_.At(0);
-        root = SnapshotNode{"", kNoParent, 0, 0, 0, 0, 0, false};
+        root = SnapshotNode{"", kNoParent, 0, 0, 0, 0, 0};
         openFolders_.store(1, std::memory_order_relaxed);
 
         Worker& first = workers_[0];
@@ -164,11 +155,6 @@ public:
         for (ReadingPlace* place : sparePlaces_)
             delete place;
         sparePlaces_.clear();
-        for (auto& [index, kept] : deferred_) {
-            if (kept.handle != FileSystem::kNoHandle)
-                CloseOwned(kept.handle, kept.ownsHandle);
-        }
-        deferred_.clear();
         fs_.CloseFolder(root_);
 
         for (Worker& worker : workers_) {
@@ -247,11 +233,15 @@ private:
                 flags |= SnapshotNode::DirectNonZero;
                 return;
             }
-            // Looked up once the listing is over, and only while this folder
-            // could still hold nothing but zero-byte files.
+            // Only while this folder could still hold nothing but zero-byte
+            // files: in most folders the first file already settles it.
             if (!sizeKnown) {
-                worker_.unsized.emplace_back(entry.name);
-                return;
+                EntryInfo info;
+                if (reader_.fs_.Inspect(folder_, entry.name, info) != 0 || info.type != EntryType::RegularFile) {
+                    flags |= SnapshotNode::DirectNonZero;
+                    return;
+                }
+                size = info.size;
             }
             if (size != 0)
                 flags |= SnapshotNode::DirectNonZero;
@@ -376,13 +366,7 @@ private:
         using F = SnapshotNode;
         while (true) {
             SnapshotNode& node = snapshot_.At(index);
-            std::uint16_t flags = LoadFlags(node) | extra;
-            if (node.sizesDeferred) {
-                // Ruled out already, the sizes can't matter: its files count
-                // as data, which changes nothing above it.
-                extra |= TakeDeferredSizes(index, !((flags | TreeFlagsOf(flags)) & F::kRuledOut));
-                flags |= extra;
-            }
+            const std::uint16_t flags = LoadFlags(node) | extra;
             std::uint16_t up = 0;
             std::uint16_t own = extra | F::Complete;
             if (flags & F::NotFolder) {
@@ -418,7 +402,6 @@ private:
         unsigned slowReads = 0;
         NameArena names;
         std::vector<ChildName> children;
-        std::vector<std::string> unsized; // regular files whose size the listing didn't give
         std::uint64_t progressCount = 0;
         std::vector<std::uint32_t> chain;
         // When the folder being read was taken up: the end of the read
@@ -605,7 +588,6 @@ private:
     PendingFolder* ReadFolder(Worker& worker, std::uint32_t index, Handle handle, bool ownsHandle)
     {
         worker.children.clear();
-        worker.unsized.clear();
         Collector collector(*this, worker, handle);
         const int error = fs_.ListFolder(handle, collector);
         SnapshotNode& node = snapshot_.At(index);
@@ -618,13 +600,6 @@ private:
         }
         if (settings_.protectedPlaces && !worker.children.empty() && KeepOutProtected(worker, index, collector.marks))
             collector.flags |= SnapshotNode::HoldsProtected;
-        // A folder with subfolders is most often ruled out by one of their
-        // trees: its own sizes wait for them (Complete). Not the root's,
-        // whose handle has been listed to its end.
-        const bool unsized = !(collector.flags & SnapshotNode::DirectNonZero) && !worker.unsized.empty();
-        const bool sizesDeferred = unsized && index != 0 && !worker.children.empty();
-        if (unsized && !sizesDeferred)
-            collector.flags |= LookUpSizes(handle, worker.unsized);
         if (worker.children.empty()) {
             CloseOwned(handle, ownsHandle);
             Settle(index, collector.flags | SnapshotNode::Listed, false);
@@ -647,12 +622,11 @@ private:
             snapshot_.At(first + i) = SnapshotNode{child.name, index, 0, 0, child.length,
                                                    child.hidden ? std::uint16_t{SnapshotNode::Hidden}
                                                                 : std::uint16_t{0},
-                                                   0, false};
+                                                   0};
         }
         node.firstChild = first;
         node.childCount = count;
         node.pending = count;
-        node.sizesDeferred = sizesDeferred;
         Settle(index, collector.flags | SnapshotNode::Listed, true);
 
         // Past the limit, the folder gives up its handle and its children are
@@ -661,50 +635,7 @@ private:
             CloseOwned(handle, true);
             handle = FileSystem::kNoHandle;
         }
-        auto* pending = new PendingFolder{handle, ownsHandle, index, 0, count, {count}, {}};
-        if (sizesDeferred)
-            pending->unsized = std::move(worker.unsized);
-        return pending;
-    }
-
-    // DirectNonZero unless every file named is a regular file of 0 bytes.
-    std::uint16_t LookUpSizes(Handle folder, const std::vector<std::string>& names)
-    {
-        for (const std::string& name : names) {
-            EntryInfo info;
-            if (fs_.Inspect(folder, name, info) != 0 || info.type != EntryType::RegularFile || info.size != 0)
-                return SnapshotNode::DirectNonZero;
-        }
-        return 0;
-    }
-
-    // Settles the sizes a folder kept for when its subfolders' trees are
-    // read; needed only when none of them ruled it out.
-    std::uint16_t TakeDeferredSizes(std::uint32_t index, bool needed)
-    {
-        DeferredSizes kept{FileSystem::kNoHandle, false, {}};
-        {
-            std::lock_guard lock(deferredMutex_);
-            if (auto it = deferred_.find(index); it != deferred_.end()) {
-                kept = std::move(it->second);
-                deferred_.erase(it);
-            }
-        }
-        std::uint16_t found = SnapshotNode::DirectNonZero;
-        if (needed && kept.handle != FileSystem::kNoHandle) {
-            found = LookUpSizes(kept.handle, kept.names);
-        } else if (needed) {
-            // Its handle was given up past the limit of open folders.
-            Worker scratch;
-            Handle folder = FileSystem::kNoHandle;
-            if (OpenFromRoot(scratch, index, folder) == 0) {
-                found = LookUpSizes(folder, kept.names);
-                fs_.CloseFolder(folder);
-            }
-        }
-        if (kept.handle != FileSystem::kNoHandle)
-            CloseOwned(kept.handle, kept.ownsHandle);
-        return found;
+        return new PendingFolder{handle, ownsHandle, index, 0, count, {count}};
     }
 
     int OpenFromRoot(Worker& worker, std::uint32_t index, Handle& handle)
@@ -734,13 +665,8 @@ private:
 
     void Finish(PendingFolder* folder)
     {
-        if (!folder->unsized.empty()) {
-            // Kept for the sizes, once the subfolders' trees are read.
-            std::lock_guard lock(deferredMutex_);
-            deferred_[folder->node] = DeferredSizes{folder->handle, folder->ownsHandle, std::move(folder->unsized)};
-        } else if (folder->handle != FileSystem::kNoHandle) {
+        if (folder->handle != FileSystem::kNoHandle)
             CloseOwned(folder->handle, folder->ownsHandle);
-        }
         delete folder;
     }
 
@@ -829,8 +755,6 @@ private:
     unsigned active_ = 1; // readers that may take folders
     ReadingPlace order_{nullptr, nullptr, nullptr}; // the list's ends: order_.next is the earliest
     std::vector<ReadingPlace*> sparePlaces_;
-    std::mutex deferredMutex_;
-    std::unordered_map<std::uint32_t, DeferredSizes> deferred_;
     int busy_ = 0;
     int waiting_ = 0;
     bool halt_ = false;

@@ -48,9 +48,6 @@ struct SnapshotNode {
     std::uint16_t nameLength;
     std::uint16_t flags;
     std::uint32_t pending; // children whose trees are still being read
-    // Its files' sizes are looked up only once its subfolders are read, and
-    // only if no subfolder's tree has ruled it out by then.
-    bool sizesDeferred;
 
     bool Has(std::uint16_t flag) const { return (flags & flag) != 0; }
     std::string_view Name() const { return {name, nameLength}; }

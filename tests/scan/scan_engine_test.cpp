@@ -561,13 +561,6 @@ TEST(ScanEngineTest, SizesAreAskedOnlyWhileAFolderCouldStillBeAllZero)
     fakes::TracingFileSystem way;
     Scan(empty, {empty.Root()}, Options(), 1, way);
     EXPECT_LE(fs.Inspections() - way.Inspections(), 2u);
-    // A folder's own sizes wait for its subfolders: data below settles it.
-    TempTree nested;
-    nested.File("Parent/f", "data");
-    nested.File("Parent/sub/g", "data");
-    fakes::TracingFileSystem deferred;
-    Scan(nested, {nested.Root()}, Options(), 1, deferred);
-    EXPECT_EQ(deferred.Inspections() - way.Inspections(), 1u);
     // Without the zero-byte rule no size matters at all.
     fakes::TracingFileSystem sizeless;
     Scan(tree, {tree.Root()}, Options(false), 1, sizeless);
