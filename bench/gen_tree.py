@@ -7,7 +7,13 @@ included); a few folders hold only zero-byte files; a few names are hidden,
 a few are names of the default ignore list, and a few entries are symbolic
 links (which count as files).
 
-usage: gen_tree.py DEST [--folders N] [--files N] [--seed N]
+With --empty-first N, N of the folders form big empty trees that come first
+in result order, as on real disks (an old project's untouched build folder, a
+camera's empty date folders): "!old-project" (which holds a file) with
+"build", an empty fan-out tree of two thirds of them, and "camera", empty
+year/month/day folders. The first result then waits for all of "build".
+
+usage: gen_tree.py DEST [--folders N] [--files N] [--seed N] [--empty-first N]
 DEST must not exist yet.
 """
 
@@ -109,17 +115,67 @@ def build(folders, files, seed):
     return rng, parent, name, kind, counts, zero_files
 
 
+def add_empty_first(parent, name, kind, counts, total):
+    """Appends "!old-project" below the root with its two empty trees."""
+    def add(p, n, k):
+        parent.append(p)
+        name.append(n)
+        kind.append(k)
+        counts.append(0)
+        return len(parent) - 1
+
+    top = add(0, "!old-project", "full")
+    counts[top] = 1
+    budget = total - 1
+    build_size = budget * 2 // 3
+    # build: six subfolders a folder, level by level.
+    level = [add(top, "build", "empty")]
+    made = 1
+    while made < build_size:
+        below = []
+        for p in level:
+            for i in range(6):
+                if made >= build_size:
+                    break
+                below.append(add(p, "d%d" % i, "empty"))
+                made += 1
+        level = below
+    # camera: years, months, days.
+    camera = add(top, "camera", "empty")
+    made += 1
+    year = 2000
+    while made < budget:
+        y = add(camera, str(year), "empty")
+        made += 1
+        for month in range(1, 13):
+            if made >= budget:
+                break
+            m = add(y, "%02d" % month, "empty")
+            made += 1
+            for day in range(1, 29):
+                if made >= budget:
+                    break
+                add(m, "%02d" % day, "empty")
+                made += 1
+        year += 1
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("dest")
     parser.add_argument("--folders", type=int, default=100_000)
     parser.add_argument("--files", type=int, default=270_000)
     parser.add_argument("--seed", type=int, default=20131107)
+    parser.add_argument("--empty-first", type=int, default=0)
     args = parser.parse_args()
     if os.path.lexists(args.dest):
         sys.exit("gen_tree.py: %s exists already" % args.dest)
 
-    rng, parent, name, kind, counts, zero_files = build(args.folders, args.files, args.seed)
+    first = max(0, min(args.empty_first, args.folders - 2))
+    rng, parent, name, kind, counts, zero_files = build(args.folders - first, args.files - (1 if first else 0),
+                                                        args.seed)
+    if first:
+        add_empty_first(parent, name, kind, counts, first)
     paths = [args.dest.encode()]
     os.makedirs(args.dest)
     taken = set()

@@ -221,6 +221,10 @@ awk -v kib="$peak_kib" -v fixed="$fixed_kib" -v n="$folder_count" 'BEGIN {
 
 # --junk=on, -x, --max-depth, --json and --older-than against the plain scan.
 "$here/scan_options.sh" "$build" "$tree" "$runs" || echo "  scan_options.sh failed"
+# Reading in result order: first result, floors, system calls a folder.
+echo
+echo "# Result-order figures: result_order.sh"
+"$here/result_order.sh" "$build" $([ $quick -eq 1 ] && echo --quick) || echo "  result_order.sh failed with status $?"
 
 # The result itself, against a reference computed independently.
 result="$out/scanner-result.txt"

@@ -3,6 +3,7 @@
 
 #include "cli/scanner_cli.h"
 #include "platform/filesystem.h"
+#include "platform/process_limits.h"
 #include "platform/standard_streams.h"
 #include "platform/stop_signals.h"
 #include "platform/trash.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv)
     const hm::ClosedStandardStreams closed = hm::OpenClosedStandardStreams();
     hm::cli::ScannerIo io;
     io.outClosed = closed.output;
+    hm::RaiseOpenFileLimit();
     // Ctrl-C and the like end the run between folders, never inside a step.
     hm::StopSignals stopSignals;
     io.stop = &hm::StopSignals::Requested();

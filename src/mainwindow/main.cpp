@@ -6,6 +6,7 @@
 #include "platform/file_dialog.h"
 #include "platform/folder_picker.h"
 #include "platform/message_box.h"
+#include "platform/process_limits.h"
 #include "platform/process_memory.h"
 #include "platform/random.h"
 #include "platform/standard_streams.h"
@@ -85,6 +86,7 @@ int main(int argc, char* argv[])
     hm::OpenClosedStandardStreams();
     // Before Qt or a list allocates anything large.
     hm::KeepLargeBlocksMapped();
+    hm::RaiseOpenFileLimit();
     std::vector<std::pair<QString, QString>> held;
     g_held = &held;
     const QtMessageHandler previousHandler = qInstallMessageHandler(HoldMessage);

@@ -55,6 +55,16 @@ struct PendingFolder {
     std::atomic<std::uint32_t> references;
 };
 
+// One place in the reading order: a folder whose subfolders are still to be
+// handed out, or (folder null) a subfolder being read, whose place waits for
+// what it finds. The places form a list in result order, so the folders still
+// to be read are taken from its front.
+struct ReadingPlace {
+    PendingFolder* folder;
+    ReadingPlace* previous;
+    ReadingPlace* next;
+};
+
 // Tree facts that, once true of a folder, are true of every folder above it
 // (most of them ruling those out): carried up as soon as they are known.
 constexpr std::uint16_t kEagerTreeFlags = SnapshotNode::TreeFiles | SnapshotNode::kRuledOut;
@@ -74,8 +84,12 @@ struct ChildName {
 
 } // namespace
 
-// The shared state of one read: a LIFO of folders with children still to be
-// read, so the walk stays depth-first and the open handles few.
+// The shared state of one read: the folders with children still to be read,
+// in result order. Every reader takes the earliest subfolder not yet taken, so
+// one reader alone goes depth first, several go depth first through the
+// earliest part together and the first results are read first; the folders
+// waiting with open handles are no more than the ancestors of those being
+// read.
 class FolderSnapshot::Reader {
 public:
     Reader(FolderSnapshot& snapshot, FileSystem& fileSystem, Handle root, const std::atomic<bool>& stop,
@@ -107,7 +121,12 @@ public:
         PendingFolder* pending = ReadFolder(first, 0, root_, /*ownsHandle=*/false);
         if (!pending)
             return;
-        stack_.push_back(pending);
+        // A root that waited on the device: the disk is cold, and every
+        // reader is let in from the first folder below it on.
+        if (std::chrono::steady_clock::now() - first.readStart >= kSlowRead)
+            active_ = static_cast<unsigned>(workers_.size());
+        order_.previous = order_.next = &order_;
+        InsertBefore(&order_, pending);
         const std::size_t firstHelper = callerReads ? 1 : 0;
         readersLeft_.store(static_cast<int>(workers_.size() - firstHelper));
         for (std::size_t i = firstHelper; i < workers_.size(); ++i)
@@ -126,9 +145,17 @@ public:
             helper.join();
         helpers_.clear();
         // Whatever a stop left behind.
-        for (PendingFolder* left : stack_)
-            Finish(left);
-        stack_.clear();
+        if (order_.next) {
+            while (order_.next != &order_) {
+                ReadingPlace* left = order_.next;
+                if (left->folder)
+                    Finish(left->folder);
+                Unlink(left);
+            }
+        }
+        for (ReadingPlace* place : sparePlaces_)
+            delete place;
+        sparePlaces_.clear();
         fs_.CloseFolder(root_);
 
         for (Worker& worker : workers_) {
@@ -209,7 +236,8 @@ private:
             flags |= SnapshotNode::DirectFiles;
             if (flags & SnapshotNode::DirectNonZero)
                 return;
-            if (type != EntryType::RegularFile) {
+            // Where no size matters, any file counts as one with data.
+            if (type != EntryType::RegularFile || !reader_.settings_.fileSizesMatter) {
                 flags |= SnapshotNode::DirectNonZero;
                 return;
             }
@@ -408,6 +436,40 @@ private:
         std::uint32_t node;
     };
 
+    // A new place before next, holding folder (null: being read).
+    ReadingPlace* InsertBefore(ReadingPlace* next, PendingFolder* folder)
+    {
+        ReadingPlace* place;
+        if (sparePlaces_.empty()) {
+            place = new ReadingPlace;
+        } else {
+            place = sparePlaces_.back();
+            sparePlaces_.pop_back();
+        }
+        *place = ReadingPlace{folder, next->previous, next};
+        next->previous->next = place;
+        next->previous = place;
+        return place;
+    }
+
+    void Unlink(ReadingPlace* place)
+    {
+        place->previous->next = place->next;
+        place->next->previous = place->previous;
+        sparePlaces_.push_back(place);
+    }
+
+    // The earliest place with a subfolder to hand out. The places being read
+    // in front of it are at most one a reader.
+    ReadingPlace* Earliest()
+    {
+        for (ReadingPlace* place = order_.next; place != &order_; place = place->next) {
+            if (place->folder)
+                return place;
+        }
+        return nullptr;
+    }
+
     void Work(Worker& worker)
     {
         {
@@ -416,6 +478,7 @@ private:
                 grow_.wait(lock);
         }
         PendingFolder* produced = nullptr;
+        ReadingPlace* place = nullptr;
         bool busy = false;
         bool waited = true;
         while (true) {
@@ -426,19 +489,25 @@ private:
                     --busy_;
                     busy = false;
                 }
-                if (produced) {
-                    stack_.push_back(produced);
-                    produced = nullptr;
-                    if (waiting_ > 0)
-                        wake_.notify_one();
+                if (place) {
+                    if (produced) {
+                        place->folder = produced;
+                        produced = nullptr;
+                        if (waiting_ > 0)
+                            wake_.notify_one();
+                    } else {
+                        Unlink(place);
+                    }
+                    place = nullptr;
                 }
-                while (!halt_ && stack_.empty() && busy_ > 0) {
+                ReadingPlace* earliest = nullptr;
+                while (!halt_ && !(earliest = Earliest()) && busy_ > 0) {
                     ++waiting_;
                     wake_.wait(lock);
                     --waiting_;
                     waited = true;
                 }
-                if (halt_ || stack_.empty()) {
+                if (halt_ || !earliest) {
                     halt_ = true;
                     wake_.notify_all();
                     grow_.notify_all();
@@ -450,11 +519,14 @@ private:
                     grow_.notify_all();
                     return;
                 }
-                PendingFolder* top = stack_.back();
+                PendingFolder* top = earliest->folder;
                 task.parent = top;
                 task.node = snapshot_.At(top->node).firstChild + top->next;
+                // The subfolder's own subfolders come before its later
+                // siblings, and after what its earlier siblings hold.
+                place = InsertBefore(earliest, nullptr);
                 if (++top->next == top->count)
-                    stack_.pop_back();
+                    Unlink(earliest);
                 ++busy_;
                 busy = true;
             }
@@ -729,7 +801,8 @@ private:
     std::condition_variable wake_;
     std::condition_variable grow_;
     unsigned active_ = 1; // readers that may take folders
-    std::vector<PendingFolder*> stack_;
+    ReadingPlace order_{nullptr, nullptr, nullptr}; // the list's ends: order_.next is the earliest
+    std::vector<ReadingPlace*> sparePlaces_;
     int busy_ = 0;
     int waiting_ = 0;
     bool halt_ = false;

@@ -81,6 +81,10 @@ public:
         std::optional<std::int64_t> modifiedAtOrBefore; // anything newer rules its tree out
         bool oneFileSystem = false;                      // no other mount is entered
         std::optional<std::uint32_t> maxDepth;           // folders below this depth are not read
+        // Whether a folder holding only files of 0 bytes is told apart from
+        // one holding data. Without it no file's size is looked up, and every
+        // file counts as holding data (DirectNonZero).
+        bool fileSizesMatter = true;
     };
 
     // Reads the tree below root, an open folder handle that the snapshot

@@ -1,9 +1,11 @@
 #include "scan/scan_engine.h"
 
 #include "platform/filesystem.h"
+#include "platform/process_limits.h"
 #include "scan/folder_rules.h"
 #include "scan/folder_snapshot.h"
 
+#include <algorithm>
 #include <thread>
 
 namespace hm {
@@ -119,7 +121,8 @@ private:
 
 ScanEngine::ScanEngine(FileSystem& fileSystem, ScanOptionsSource& options, unsigned threads)
     : fileSystem_(fileSystem), options_(options),
-      threads_(threads != 0 ? threads : kDefaultReaders)
+      threads_(threads != 0 ? threads : kDefaultReaders),
+      openFolderLimit_(std::clamp<std::size_t>(OpenFileLimit() / 4, 128, 4096))
 {
 }
 
@@ -171,6 +174,8 @@ void ScanEngine::SearchEmptyFoldersinFolder(const std::string& root, ScanListene
     settings.separator = Separator(fileSystem_.Style());
     settings.progressPrefix = ResultPrefix(canonical, settings.separator);
     settings.resultsAsRead = resultsAsRead_;
+    // Taken once a root: the rule as it stands when the root's reading begins.
+    settings.fileSizesMatter = options_.Current().zeroByteFilesCountAsEmpty;
     FolderSnapshot snapshot(fileSystem_, handle, StopScan, settings);
     Judge(snapshot, fileSystem_, options_, listener, StopScan).Run(canonical);
 }

@@ -52,7 +52,8 @@ public:
                    const std::atomic<bool>& StopScan, ScanProgress* progress = nullptr);
 
     // How many folder handles a scan may hold open for folders still to be
-    // read (beyond that, folders are reopened from the root).
+    // read (beyond that, folders are reopened from the root). By default a
+    // quarter of the open files the process may have, from 128 to 4096.
     void SetOpenFolderLimit(std::size_t limit) { openFolderLimit_ = limit; }
 
     // Whether results go out as soon as they are decided, while the tree is

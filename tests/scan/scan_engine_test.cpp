@@ -639,6 +639,10 @@ TEST(ScanEngineTest, SizesAreAskedOnlyWhileAFolderCouldStillBeAllZero)
     fakes::TracingFileSystem way;
     Scan(empty, {empty.Root()}, Options(), 1, way);
     EXPECT_LE(fs.Inspections() - way.Inspections(), 2u);
+    // Without the zero-byte rule no size matters at all.
+    fakes::TracingFileSystem sizeless;
+    Scan(tree, {tree.Root()}, Options(false), 1, sizeless);
+    EXPECT_EQ(sizeless.Inspections(), way.Inspections());
 }
 
 // Options change while results go out: the store's new ignore list applies
@@ -837,6 +841,43 @@ TEST(ScanEngineTest, ResultsGoOutWhileTheRestIsStillRead)
         EXPECT_TRUE(stillHeld);
         EXPECT_THAT(recorder.Found(), ElementsAre(tree.Path("a"), tree.Path("a/b"), tree.Path("m/n"),
                                                   tree.Path("z"), tree.Path("z/y")));
+    }
+}
+
+// Readers take the earliest folders in result order: a's subfolders are all
+// taken before z's, even when z was listed while a's were being read.
+TEST(ScanEngineTest, ReadersTakeTheEarliestFoldersFirst)
+{
+    TempTree tree;
+    for (int i = 0; i < 40; ++i) {
+        tree.Folder(Numbered("a/", i));
+        tree.Folder(Numbered("z/", i));
+    }
+    for (unsigned threads : {2u, 32u}) {
+        fakes::TracingFileSystem fs;
+        std::mutex mutex;
+        std::condition_variable changed;
+        int zBegun = 0, aBegun = 0, aBegunAtZ = -1;
+        // a and z are read side by side, z is listed once a/0 is, and a/0 is
+        // held until the next folder is taken.
+        fs.beforeListing = [&](const std::string& path) {
+            std::unique_lock lock(mutex);
+            const auto below = [&](const char* name) { return path.rfind(tree.Path(name) + testing::kSeparator, 0) == 0; };
+            aBegun += below("a");
+            if (below("z") && aBegunAtZ < 0)
+                aBegunAtZ = aBegun;
+            zBegun += path == tree.Path("z");
+            changed.notify_all();
+            const auto hold = [&](auto until) { changed.wait_for(lock, std::chrono::seconds(5), until); };
+            if (path == tree.Path("a"))
+                hold([&] { return zBegun > 0; });
+            if (path == tree.Path("z"))
+                hold([&] { return aBegun > 0; });
+            if (path == tree.Path("a/0"))
+                hold([&] { return aBegun > 1 || aBegunAtZ >= 0; });
+        };
+        EXPECT_EQ(Scan(tree, {tree.Root()}, Options(), threads, fs).found.size(), 82u);
+        EXPECT_GE(aBegunAtZ + static_cast<int>(threads), 41) << threads << " threads";
     }
 }
 
