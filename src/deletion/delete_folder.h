@@ -1,6 +1,9 @@
 #pragma once
 
 #include "platform/filesystem.h"
+#include "deletion/removal_paths.h"
+#include "deletion/removal_texts.h"
+#include "deletion/ticked_folders.h"
 #include "platform/path_tree.h"
 #include "scan/protected_places.h"
 
@@ -18,79 +21,7 @@ namespace hm {
 class JunkNames;
 class TrashService;
 
-// Path rules of deletion, written once for both path styles (PathStyle of
-// platform/filesystem.h) so that the Windows rules stay tested on Linux.
-
-// A path the deletion may act on: absolute on POSIX (begins with "/"); on
-// Windows it holds a drive colon.
-bool IsFullyQualified(std::string_view path, PathStyle style);
-
-// True when the path holds no "." or ".." name and no empty name (apart from
-// one trailing separator). Such a path would be rewritten on its way to the
-// trash, and a rewritten path can name another folder.
-bool IsPlainPath(std::string_view path, PathStyle style);
-
-// The path without one trailing separator. A root ("/", "C:\") keeps it, since
-// without it the path would name something else.
-std::string WithoutTrailingSeparator(std::string_view path, PathStyle style);
-
-// Why a folder stayed.
-std::string NotFullyQualifiedText(std::string_view path);
-std::string NotPlainText(std::string_view path);
-std::string NotAFolderText(std::string_view path);
-std::string BehindLinkText(std::string_view path);
-std::string MountPointText(std::string_view path);
-std::string HoldsMountText(std::string_view path, std::string_view mount);
-std::string HoldsKeptText(std::string_view path, std::string_view kept);
-std::string NoLongerEmptyText(std::string_view path);
-std::string HeldOpenText(std::string_view path, std::string_view file);
-std::string OpenedText(std::string_view path, std::string_view file);
-std::string UnprovenText(std::string_view path, std::string_view file, std::string_view reason);
-std::string TrashRefusedText(std::string_view path, std::string_view reason);
-std::string PutBackText(std::string_view path);
-std::string LeftInTrashText(std::string_view path, std::string_view where, std::string_view reason);
-std::string ReplacedPutBackText(std::string_view path);
-std::string ReplacedLeftInTrashText(std::string_view path, std::string_view where, std::string_view reason);
-std::string NotRemovedText(std::string_view path, std::string_view reason);
-std::string MovedText(std::string_view path);
-
-enum class DeleteMode { ToTrash, Directly };
-
-// Combo1: 1 is "Delete directly", anything else the trash.
 DeleteMode DeleteModeFromSetting(long long combo1);
-
-// The ticked entries of a result list, over the tree of names their paths
-// are held in (as the results spell them, without a trailing separator):
-// which folders met inside one being removed may go with it. A folder is
-// looked up by its name below its parent, never by its whole path; a path
-// that stands in the tree more than once is one folder here, named by the
-// first of its nodes.
-class TickedFolders {
-public:
-    explicit TickedFolders(const PathTree& tree);
-
-    // Ticks the folder a node of the tree stands for.
-    void Tick(PathTree::Node node) { ticked_[folder_[node]] = true; }
-    bool Ticked(PathTree::Node folder) const { return folder != PathTree::kNone && ticked_[folder]; }
-
-    // The folder a node of the tree stands for.
-    PathTree::Node FolderOf(PathTree::Node node) const { return folder_[node]; }
-    PathTree::Node ParentOf(PathTree::Node folder) const;
-    // The folder named name directly inside folder, or kNone.
-    PathTree::Node Child(PathTree::Node folder, std::string_view name) const;
-    // The folder of path, or kNone.
-    PathTree::Node Find(std::string_view path) const;
-    const PathTree& Tree() const { return tree_; }
-
-private:
-    PathTree::Node Lookup(PathTree::Node parent, std::string_view piece) const;
-    std::size_t SlotOf(PathTree::Node parent, std::string_view piece) const;
-
-    const PathTree& tree_;
-    std::vector<PathTree::Node> folder_; // per node
-    std::vector<PathTree::Node> slots_;  // open addressing: folder + 1, 0 where free
-    std::vector<bool> ticked_;           // per folder
-};
 
 // What DeleteFolder works with.
 struct DeleteContext {

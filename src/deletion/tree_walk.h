@@ -1,0 +1,403 @@
+#pragma once
+
+// The walk removal makes through a folder's tree, once to judge it and once
+// more to empty it, and the look up from a folder to its root on the way.
+// Used by DeleteFolder only.
+
+#include "deletion/removal_texts.h"
+#include "deletion/ticked_folders.h"
+#include "platform/filesystem.h"
+#include "scan/folder_rules.h"
+#include "scan/protected_places.h"
+
+#include <cerrno>
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace hm {
+
+inline bool IsLinkError(int error)
+{
+    return error == ELOOP || error == ENOTDIR;
+}
+
+// What WayUp says when something on the way was moved (errno values are
+// positive).
+inline constexpr int kMoved = -1;
+
+// Whether the folder open as start still lies where it was reached from the
+// root: going up from it, folder by folder, each one met is the one expected,
+// nearest first (up(0) is start's parent). 0 when it is; kMoved when
+// something on the way was moved; otherwise why it could not be told.
+class WayUp {
+public:
+    using Handle = FileSystem::Handle;
+
+    explicit WayUp(FileSystem& fs) : fs_(fs) {}
+
+    int Check(Handle start, std::size_t count, const std::function<const FolderIdentity&(std::size_t)>& up)
+    {
+        OwnedHandle at(fs_);
+        Handle from = start;
+        for (std::size_t i = 0; i < count; ++i) {
+            Handle parent = FileSystem::kNoHandle;
+            if (const int error = fs_.OpenParent(from, parent))
+                return error;
+            at.Reset(parent);
+            from = parent;
+            FolderIdentity identity;
+            if (const int error = fs_.Identify(parent, identity))
+                return error;
+            if (!identity.SameFolder(up(i)))
+                return kMoved;
+        }
+        return 0;
+    }
+
+private:
+    FileSystem& fs_;
+};
+
+// Whether the holder reached with way (root first) still lies there.
+inline int HolderInPlace(FileSystem& fs, FileSystem::Handle holder, const std::vector<FolderIdentity>& way)
+{
+    if (way.size() < 2)
+        return 0; // the root itself, or a file system that can't tell
+    return WayUp(fs).Check(holder, way.size() - 1,
+                           [&](std::size_t i) -> const FolderIdentity& { return way[way.size() - 2 - i]; });
+}
+
+// Judges a folder's tree once more, and with remove also empties it,
+// bottom-up: only folders that are ticked entries and, with the zero-byte
+// rule, regular files of 0 bytes may be in it; no link is followed and no
+// mount point entered. Iterative, holding a bounded number of handles: a
+// folder high above the one being read gives up its handle and is reached
+// again through its child's parent, checked to be the same folder.
+class TreeWalk {
+public:
+    using Handle = FileSystem::Handle;
+
+    struct Rules {
+        bool zeroByteFiles = true;
+        const JunkNames* junk = nullptr; // regular files with these names don't count, and go too
+        bool everyFolder = false;               // any folder may go (a copy in the trash)
+        const TickedFolders* ticked = nullptr;  // otherwise only these; none without it
+        bool remove = false;
+        // While removing: the folders from the root down to the one holding
+        // the top, to look at again on the way (empty: not looked at).
+        const std::vector<FolderIdentity>* way = nullptr;
+        const std::function<void(const std::string&)>* betweenFolders = nullptr;
+        const ProtectedPlaces* places = nullptr; // never entered; the folders above stay
+    };
+
+    TreeWalk(FileSystem& fs, PathStyle style, const Rules& rules)
+        : fs_(fs), style_(style), separator_(Separator(style)), rules_(rules)
+    {
+    }
+    ~TreeWalk()
+    {
+        for (Frame& frame : frames_)
+            Close(frame.handle);
+    }
+
+    // Walks the folder at path whose open handle is top (taken over); node is
+    // its place among the ticked folders. Empty when the tree qualifies (and,
+    // with remove, is now empty); otherwise why not.
+    std::string Run(const std::string& path, Handle top, const FolderIdentity& topIdentity,
+                    PathTree::Node node = PathTree::kNone)
+    {
+        base_ = path;
+        top_ = topIdentity;
+        path_ = path;
+        checking_ = rules_.remove && rules_.way && !rules_.way->empty();
+        frames_.push_back(Frame{top, topIdentity, {}, 0, path_.size(), {}, node, {}});
+        if (std::string why = Read(frames_.back()); !why.empty())
+            return why;
+        while (!frames_.empty()) {
+            if (frames_.back().next == frames_.back().folders.size()) {
+                if (std::string why = Leave(); !why.empty())
+                    return why;
+                continue;
+            }
+            if (std::string why = Enter(); !why.empty())
+                return why;
+        }
+        return kept_;
+    }
+
+private:
+    static constexpr std::size_t kHandlesKept = 32;
+    // How many folders the removal may go on through before it looks again
+    // whether the folder at hand still lies below the root; in a tree deeper
+    // than twice that, half as many as it is deep, so that looking costs two
+    // steps a folder at most.
+    static constexpr std::size_t kLookAgainAfter = 256;
+
+    struct Frame {
+        Handle handle;
+        FolderIdentity identity;
+        std::vector<std::string> folders; // subfolders still to walk
+        std::size_t next;
+        std::size_t pathLength;
+        std::string name; // in its parent
+        PathTree::Node node; // among the ticked folders, kNone outside them
+        ListingMarks marks;
+    };
+
+    // A folder of the walk, as the protected places ask about it.
+    class FrameParent final : public ParentFolder {
+    public:
+        FrameParent(const TreeWalk& walk, const Frame& frame) : walk_(walk), frame_(frame) {}
+        bool IsMountRoot() override { return frame_.identity.mountRoot; }
+        bool IsMaildir() override { return frame_.marks.Maildir(); }
+        bool IsGitRepository() override { return frame_.marks.GitRepository(); }
+        std::string PathOf(std::string_view name) override
+        {
+            return walk_.path_.substr(0, frame_.pathLength) + walk_.separator_ + std::string(name);
+        }
+
+    private:
+        const TreeWalk& walk_;
+        const Frame& frame_;
+    };
+
+    void Close(Handle& handle)
+    {
+        if (handle != FileSystem::kNoHandle)
+            fs_.CloseFolder(handle);
+        handle = FileSystem::kNoHandle;
+    }
+
+    // The way up from the newest frame still leads through every frame and
+    // then the way from the root, when it is time to look again.
+    std::string LookAgainWhenDue()
+    {
+        if (!checking_)
+            return {};
+        const std::size_t depth = frames_.size() + rules_.way->size();
+        if (++steps_ < kLookAgainAfter || 2 * steps_ < depth)
+            return {};
+        steps_ = 0;
+        const std::vector<FolderIdentity>& way = *rules_.way;
+        const std::size_t inside = frames_.size() - 1;
+        const int error = WayUp(fs_).Check(frames_.back().handle, inside + way.size(),
+                                           [&](std::size_t i) -> const FolderIdentity& {
+                                               return i < inside ? frames_[inside - 1 - i].identity
+                                                                 : way[way.size() - 1 - (i - inside)];
+                                           });
+        if (error == kMoved || error == ENOENT)
+            return MovedText(base_);
+        return error != 0 ? NotRemovedText(base_, fs_.DescribeError(error)) : std::string();
+    }
+
+    std::string Enter()
+    {
+        Frame& frame = frames_.back();
+        std::string name = std::move(frame.folders[frame.next++]);
+        path_.resize(frame.pathLength);
+        path_ += separator_;
+        path_ += name;
+        if (rules_.places) {
+            FrameParent parent(*this, frame);
+            if (const ProtectedPlace place = rules_.places->PlaceOf(name, style_, parent);
+                place != ProtectedPlace::None) {
+                // Never entered, not even to look.
+                if (rules_.remove)
+                    return HoldsProtectedText(base_, path_, place);
+                if (kept_.empty())
+                    kept_ = HoldsProtectedText(base_, path_, place);
+                return {};
+            }
+        }
+        PathTree::Node node = PathTree::kNone;
+        if (!rules_.everyFolder) {
+            const TickedFolders* ticked = rules_.ticked;
+            if (ticked && frame.node != PathTree::kNone)
+                node = ticked->Child(frame.node, name);
+            if (!ticked || !ticked->Ticked(node)) {
+                // A check goes on inside, so that a file anywhere is named first.
+                if (rules_.remove)
+                    return HoldsKeptText(base_, path_);
+                if (kept_.empty())
+                    kept_ = HoldsKeptText(base_, path_);
+            }
+        }
+        if (rules_.remove && rules_.betweenFolders && *rules_.betweenFolders)
+            (*rules_.betweenFolders)(path_);
+
+        Handle child = FileSystem::kNoHandle;
+        if (const int error = fs_.OpenSubfolder(frame.handle, name, child)) {
+            if (error == ENOENT)
+                return {}; // gone meanwhile: nothing to judge or remove
+            if (IsLinkError(error))
+                return NoLongerEmptyText(base_);
+            return NotRemovedText(base_, fs_.DescribeError(error));
+        }
+        FolderIdentity identity;
+        const int error = fs_.Identify(child, identity);
+        if (error == 0 && CrossesMount(identity)) {
+            fs_.CloseFolder(child);
+            return HoldsMountText(base_, path_);
+        }
+        if (error != 0 && error != ENOSYS) {
+            fs_.CloseFolder(child);
+            return NotRemovedText(base_, fs_.DescribeError(error));
+        }
+        frames_.push_back(Frame{child, identity, {}, 0, path_.size(), std::move(name), node, {}});
+        if (frames_.size() > kHandlesKept)
+            Close(frames_[frames_.size() - 1 - kHandlesKept].handle);
+        // Before anything in it goes.
+        if (std::string why = LookAgainWhenDue(); !why.empty())
+            return why;
+        return Read(frames_.back());
+    }
+
+    std::string Leave()
+    {
+        Frame done = std::move(frames_.back());
+        frames_.pop_back();
+        if (frames_.empty()) {
+            Close(done.handle);
+            return {};
+        }
+        Frame& parent = frames_.back();
+        if (parent.handle == FileSystem::kNoHandle) {
+            Handle up = FileSystem::kNoHandle;
+            int error = fs_.OpenParent(done.handle, up);
+            FolderIdentity identity;
+            if (error == 0)
+                error = fs_.Identify(up, identity);
+            if (error != 0 || !identity.SameFolder(parent.identity)) {
+                if (up != FileSystem::kNoHandle)
+                    fs_.CloseFolder(up);
+                Close(done.handle);
+                return error != 0 ? NotRemovedText(base_, fs_.DescribeError(error)) : MovedText(base_);
+            }
+            parent.handle = up;
+        }
+        Close(done.handle);
+        path_.resize(parent.pathLength);
+        if (rules_.remove) {
+            if (std::string why = LookAgainWhenDue(); !why.empty())
+                return why;
+            const int error = fs_.RemoveEmptySubfolder(parent.handle, done.name);
+            if (error == ENOTEMPTY || error == EEXIST || IsLinkError(error))
+                return NoLongerEmptyText(base_);
+            if (error != 0 && error != ENOENT)
+                return NotRemovedText(base_, fs_.DescribeError(error));
+        }
+        return {};
+    }
+
+    bool CrossesMount(const FolderIdentity& identity) const
+    {
+        if (identity.mountRoot || identity.device != top_.device)
+            return true;
+        return identity.mountId != 0 && top_.mountId != 0 && identity.mountId != top_.mountId;
+    }
+
+    // Lists one folder: subfolders are kept for later, everything else is
+    // judged (and with remove, zero-byte files go).
+    std::string Read(Frame& frame)
+    {
+        Collector collector(*this, frame);
+        if (const int error = fs_.ListFolder(frame.handle, collector))
+            return NotRemovedText(base_, fs_.DescribeError(error));
+        if (!collector.why.empty())
+            return collector.why;
+        const std::size_t zeroByte = collector.files.size();
+        for (std::size_t i = 0; i < zeroByte + collector.junk.size(); ++i) {
+            const bool junk = i >= zeroByte;
+            const std::string& file = junk ? collector.junk[i - zeroByte] : collector.files[i];
+            const FileRemoval removal =
+                junk ? fs_.RemoveJunkFile(frame.handle, file) : fs_.RemoveZeroByteFile(frame.handle, file);
+            const std::string filePath = path_ + separator_ + file;
+            switch (removal.outcome) {
+            case FileRemoval::Outcome::Removed:
+            case FileRemoval::Outcome::Gone:
+                break;
+            case FileRemoval::Outcome::HasContent:
+            case FileRemoval::Outcome::NotRegular:
+                return NoLongerEmptyText(base_);
+            case FileRemoval::Outcome::HeldOpen:
+                return HeldOpenText(base_, filePath);
+            case FileRemoval::Outcome::OpenedMeanwhile:
+                return OpenedText(base_, filePath);
+            case FileRemoval::Outcome::Unproven:
+                return UnprovenText(base_, filePath, fs_.DescribeError(removal.error));
+            case FileRemoval::Outcome::Failed:
+                return NotRemovedText(base_, fs_.DescribeError(removal.error));
+            }
+        }
+        return {};
+    }
+
+    class Collector final : public FolderEntryVisitor {
+    public:
+        Collector(TreeWalk& walk, Frame& frame) : walk_(walk), frame_(frame) {}
+
+        void Entry(const FolderEntry& entry) override
+        {
+            if (!why.empty())
+                return;
+            EntryType type = entry.type;
+            bool sizeKnown = entry.sizeKnown;
+            std::uint64_t size = entry.size;
+            if (type == EntryType::Unknown || (type == EntryType::RegularFile && !sizeKnown)) {
+                EntryInfo info;
+                const int error = walk_.fs_.Inspect(frame_.handle, entry.name, info);
+                if (error == ENOENT)
+                    return; // gone since it was listed
+                if (error != 0) {
+                    why = NotRemovedText(walk_.base_, walk_.fs_.DescribeError(error));
+                    return;
+                }
+                type = info.type;
+                size = info.size;
+                sizeKnown = true;
+            }
+            if (type == EntryType::Folder) {
+                frame_.marks.Folder(entry.name, walk_.style_);
+                frame_.folders.emplace_back(entry.name);
+                return;
+            }
+            frame_.marks.File(entry.name, walk_.style_);
+            if (walk_.rules_.junk && type == EntryType::RegularFile && walk_.rules_.junk->Matches(entry.name)) {
+                if (walk_.rules_.remove)
+                    junk.emplace_back(entry.name);
+                return;
+            }
+            if (type != EntryType::RegularFile || !walk_.rules_.zeroByteFiles || size != 0) {
+                why = NoLongerEmptyText(walk_.base_);
+                return;
+            }
+            if (walk_.rules_.remove)
+                files.emplace_back(entry.name);
+        }
+
+        std::string why;
+        std::vector<std::string> files;
+        std::vector<std::string> junk;
+
+    private:
+        TreeWalk& walk_;
+        Frame& frame_;
+    };
+
+    FileSystem& fs_;
+    PathStyle style_;
+    char separator_;
+    Rules rules_;
+    std::string base_;
+    FolderIdentity top_;
+    std::string path_;
+    std::string kept_; // why, for the first folder met that may not go
+    std::vector<Frame> frames_;
+    bool checking_ = false; // whether the way up is looked at again
+    std::size_t steps_ = 0; // folders gone through since it was
+};
+
+} // namespace hm
