@@ -567,6 +567,25 @@ TEST(ScanEngineTest, SizesAreAskedOnlyWhileAFolderCouldStillBeAllZero)
     EXPECT_EQ(sizeless.Inspections(), way.Inspections());
 }
 
+// A folder whose subfolder holds data can't qualify, whatever its own files:
+// their sizes are never asked; those of a folder that may still qualify are.
+TEST(ScanEngineTest, NoSizesAskedOfAFolderASubfolderRulesOut)
+{
+    TempTree tree;
+    tree.EmptyFile("P/zero");
+    tree.File("P/sub/data", "xy");
+    tree.EmptyFile("Q/zero");
+    tree.Folder("Q/sub");
+    TempTree empty;
+    fakes::TracingFileSystem way;
+    Scan(empty, {empty.Root()}, Options(), 1, way);
+    for (unsigned threads : {1u, 4u}) {
+        fakes::TracingFileSystem fs;
+        EXPECT_THAT(Scan(tree, {tree.Root()}, Options(), threads, fs).found, ElementsAre("Q", "Q/sub"));
+        EXPECT_EQ(fs.Inspections() - way.Inspections(), 2u) << threads; // P/sub/data and Q/zero
+    }
+}
+
 // Options change while results go out: the store's new ignore list applies
 // from the next folder judged.
 TEST(ScanEngineTest, OptionChangeTakesEffectAtTheNextFolder)
