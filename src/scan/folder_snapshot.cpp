@@ -184,8 +184,11 @@ public:
         helpers_.clear();
         // Whatever a stop left behind: sizes first, as folders still in the
         // reading order are dropped with it.
-        while (!late_.empty())
-            LookUpLateSizes(late_.begin()->first);
+        while (!late_.empty()) {
+            const std::uint32_t index = late_.begin()->first;
+            if (LookUpLateSizes(index))
+                Complete(index, 0);
+        }
         if (order_.next) {
             while (order_.next != &order_) {
                 ReadingPlace* left = order_.next;
@@ -221,6 +224,15 @@ public:
         // The readers don't wake the walk for every folder they finish (that
         // would cost a switch of threads per folder); it looks again a few
         // milliseconds later, and is woken only when the reading ends.
+        // A folder listed but waiting for its subfolders before its sizes
+        // are looked up: the walk needs them now.
+        if ((flags & SnapshotNode::Settled) &&
+            (std::atomic_ref<std::uint32_t>(const_cast<std::uint32_t&>(node.pending)).load(std::memory_order_acquire) &
+             kLateSizes)) {
+            if (LookUpLateSizes(index))
+                Complete(index, 0);
+            flags = LoadFlags(node);
+        }
         std::unique_lock lock(judgeMutex_);
         while (!Decided(flags = LoadFlags(node), settledIsEnough) && Reading())
             judgeWake_.wait_for(lock, kLookAgain);
@@ -432,9 +444,9 @@ private:
             const std::uint32_t before = pending.fetch_sub(1, std::memory_order_acq_rel);
             if (before == kLateSizes + 2) {
                 // The last subfolder is read: the sizes left are the last
-                // thing the folder waits for.
-                LookUpLateSizes(parent);
-                pending.store(0, std::memory_order_release);
+                // thing the folder waits for, unless the walk took them up.
+                if (!LookUpLateSizes(parent))
+                    return;
             } else if (before != 1) {
                 return;
             }
@@ -715,15 +727,19 @@ private:
         return data ? std::uint16_t{SnapshotNode::DirectNonZero} : std::uint16_t{0};
     }
 
-    // The sizes a folder kept for when its subfolders' trees are read:
-    // none are looked up when a file with data was found below it, as its
-    // own files can change nothing then.
-    void LookUpLateSizes(std::uint32_t index)
+    // The sizes a folder kept for when its subfolders' trees are read, or
+    // for when the walk behind the readers can't go on without them: none
+    // are looked up when a file with data was found below it, as its own
+    // files can change nothing then. Whoever takes them up first looks them
+    // up; true when that left the folder complete but for its own flags.
+    bool LookUpLateSizes(std::uint32_t index)
     {
         PendingFolder* folder;
         {
             std::lock_guard lock(lateMutex_);
             auto it = late_.find(index);
+            if (it == late_.end())
+                return false;
             folder = it->second;
             late_.erase(it);
         }
@@ -734,6 +750,8 @@ private:
                 Propagate(snapshot_.At(index).parent, SnapshotNode::TreeNonZero);
         }
         Release(folder);
+        std::atomic_ref<std::uint32_t> pending(snapshot_.At(index).pending);
+        return pending.fetch_sub(kLateSizes + 1, std::memory_order_acq_rel) == kLateSizes + 1;
     }
 
     int OpenFromRoot(Worker& worker, std::uint32_t index, Handle& handle)

@@ -568,7 +568,8 @@ TEST(ScanEngineTest, SizesAreAskedOnlyWhileAFolderCouldStillBeAllZero)
 }
 
 // A folder whose subfolder holds data can't qualify, whatever its own files:
-// their sizes are never asked; those of a folder that may still qualify are.
+// read to the end before judging, their sizes are never asked; those of a
+// folder that may still qualify are.
 TEST(ScanEngineTest, NoSizesAskedOfAFolderASubfolderRulesOut)
 {
     TempTree tree;
@@ -577,13 +578,20 @@ TEST(ScanEngineTest, NoSizesAskedOfAFolderASubfolderRulesOut)
     tree.EmptyFile("Q/zero");
     tree.Folder("Q/sub");
     TempTree empty;
-    fakes::TracingFileSystem way;
-    Scan(empty, {empty.Root()}, Options(), 1, way);
-    for (unsigned threads : {1u, 4u}) {
+    const auto inspections = [](const TempTree& where, unsigned threads, std::size_t found) {
         fakes::TracingFileSystem fs;
-        EXPECT_THAT(Scan(tree, {tree.Root()}, Options(), threads, fs).found, ElementsAre("Q", "Q/sub"));
-        EXPECT_EQ(fs.Inspections() - way.Inspections(), 2u) << threads; // P/sub/data and Q/zero
-    }
+        ScanOptionsSource source(Options());
+        ScanEngine engine(fs, source, threads);
+        engine.SetResultsAsRead(false);
+        Recorder recorder;
+        const std::atomic<bool> stop{false};
+        engine.SearchEmptyFoldersinFolder(where.Root(), recorder, stop);
+        EXPECT_EQ(recorder.found.size(), found);
+        return fs.Inspections();
+    };
+    const std::size_t way = inspections(empty, 1, 0);
+    for (unsigned threads : {1u, 4u})
+        EXPECT_EQ(inspections(tree, threads, 2) - way, 2u) << threads; // P/sub/data and Q/zero
 }
 
 // Options change while results go out: the store's new ignore list applies
