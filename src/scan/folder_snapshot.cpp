@@ -119,7 +119,6 @@ struct ChildName {
     bool hidden;
 };
 
-
 } // namespace
 
 // The shared state of one read: the folders with children still to be read,
@@ -221,9 +220,6 @@ public:
         std::uint16_t flags = LoadFlags(node);
         if (Decided(flags, settledIsEnough))
             return flags;
-        // The readers don't wake the walk for every folder they finish (that
-        // would cost a switch of threads per folder); it looks again a few
-        // milliseconds later, and is woken only when the reading ends.
         // A folder listed but waiting for its subfolders before its sizes
         // are looked up: the walk needs them now.
         if ((flags & SnapshotNode::Settled) &&
@@ -231,8 +227,10 @@ public:
              kLateSizes)) {
             if (LookUpLateSizes(index))
                 Complete(index, 0);
-            flags = LoadFlags(node);
         }
+        // The readers don't wake the walk for every folder they finish (that
+        // would cost a switch of threads per folder); it looks again a few
+        // milliseconds later, and is woken only when the reading ends.
         std::unique_lock lock(judgeMutex_);
         while (!Decided(flags = LoadFlags(node), settledIsEnough) && Reading())
             judgeWake_.wait_for(lock, kLookAgain);
