@@ -10,6 +10,7 @@
 #include <cstring>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
 
 namespace hm {
 namespace {
@@ -43,6 +44,39 @@ private:
     std::size_t capacity_ = 0;
 };
 
+// Names of the regular files of one listing whose size it didn't give, each
+// followed by a NUL byte.
+class UnsizedFiles {
+public:
+    void Add(std::string_view name)
+    {
+        ends_.push_back(static_cast<std::uint32_t>(bytes_.size() + name.size()));
+        bytes_.append(name);
+        bytes_.push_back('\0');
+    }
+    bool Empty() const { return ends_.empty(); }
+    void Clear()
+    {
+        bytes_.clear();
+        ends_.clear();
+    }
+    template <typename Visit>
+    bool AnyOf(Visit visit) const
+    {
+        std::size_t start = 0;
+        for (std::uint32_t end : ends_) {
+            if (visit(std::string_view(bytes_.data() + start, end - start)))
+                return true;
+            start = end + 1;
+        }
+        return false;
+    }
+
+private:
+    std::string bytes_;
+    std::vector<std::uint32_t> ends_;
+};
+
 // A folder whose subfolders are waiting to be read, with the handle they are
 // opened through. Each child hands back one reference once it has been opened
 // (or abandoned); the last one closes the handle.
@@ -53,6 +87,7 @@ struct PendingFolder {
     std::uint32_t next;  // next child to hand out
     std::uint32_t count; // number of children
     std::atomic<std::uint32_t> references;
+    UnsizedFiles unsized; // files whose sizes wait for the subfolders' trees
 };
 
 // One place in the reading order: a folder whose subfolders are still to be
@@ -69,6 +104,9 @@ struct ReadingPlace {
 // (most of them ruling those out): carried up as soon as they are known.
 constexpr std::uint16_t kEagerTreeFlags = SnapshotNode::TreeFiles | SnapshotNode::kRuledOut;
 constexpr auto kLookAgain = std::chrono::milliseconds(2);
+// Marks the count of a folder's children still being read while sizes of its
+// own files wait for them.
+constexpr std::uint32_t kLateSizes = 1u << 31;
 
 std::uint16_t LoadFlags(const SnapshotNode& node)
 {
@@ -144,7 +182,13 @@ public:
         for (std::thread& helper : helpers_)
             helper.join();
         helpers_.clear();
-        // Whatever a stop left behind.
+        // Whatever a stop left behind: sizes first, as folders still in the
+        // reading order are dropped with it.
+        while (!late_.empty()) {
+            const std::uint32_t index = late_.begin()->first;
+            if (LookUpLateSizes(index))
+                Complete(index, 0);
+        }
         if (order_.next) {
             while (order_.next != &order_) {
                 ReadingPlace* left = order_.next;
@@ -177,6 +221,14 @@ public:
         std::uint16_t flags = LoadFlags(node);
         if (Decided(flags, settledIsEnough))
             return flags;
+        // A folder listed but waiting for its subfolders before its sizes
+        // are looked up: the walk needs them now.
+        if ((flags & SnapshotNode::Settled) &&
+            (std::atomic_ref<std::uint32_t>(const_cast<std::uint32_t&>(node.pending)).load(std::memory_order_acquire) &
+             kLateSizes)) {
+            if (LookUpLateSizes(index))
+                Complete(index, 0);
+        }
         // The readers don't wake the walk for every folder they finish (that
         // would cost a switch of threads per folder); it looks again a few
         // milliseconds later, and is woken only when the reading ends.
@@ -241,15 +293,16 @@ private:
                 flags |= SnapshotNode::DirectNonZero;
                 return;
             }
-            // Only while this folder could still hold nothing but zero-byte
-            // files: in most folders the first file already settles it.
+            // Looked up once the listing is over, and only while this folder
+            // could still hold nothing but zero-byte files (most often the
+            // first file settles it).
             if (!sizeKnown) {
-                EntryInfo info;
-                if (reader_.fs_.Inspect(folder_, entry.name, info) != 0 || info.type != EntryType::RegularFile) {
+                // Its age can't wait: the size look-up may never come.
+                if (TooNew(entry))
                     flags |= SnapshotNode::DirectNonZero;
-                    return;
-                }
-                size = info.size;
+                else
+                    worker_.unsized.Add(entry.name);
+                return;
             }
             if (size != 0 || TooNew(entry))
                 flags |= SnapshotNode::DirectNonZero;
@@ -410,8 +463,16 @@ private:
                 OrFlags(parent, F::Interesting);
             Propagate(parent, up & kEagerTreeFlags);
             OrFlags(index, own);
-            if (std::atomic_ref<std::uint32_t>(snapshot_.At(parent).pending).fetch_sub(1, std::memory_order_acq_rel) != 1)
+            std::atomic_ref<std::uint32_t> pending(snapshot_.At(parent).pending);
+            const std::uint32_t before = pending.fetch_sub(1, std::memory_order_acq_rel);
+            if (before == kLateSizes + 2) {
+                // The last subfolder is read: the sizes left are the last
+                // thing the folder waits for, unless the walk took them up.
+                if (!LookUpLateSizes(parent))
+                    return;
+            } else if (before != 1) {
                 return;
+            }
             index = parent;
             extra = 0;
         }
@@ -423,6 +484,7 @@ private:
         unsigned slowReads = 0;
         NameArena names;
         std::vector<ChildName> children;
+        UnsizedFiles unsized;
         std::uint64_t progressCount = 0;
         std::vector<std::uint32_t> chain;
         // When the folder being read was taken up: the end of the read
@@ -626,6 +688,7 @@ private:
     PendingFolder* ReadFolder(Worker& worker, std::uint32_t index, Handle handle, bool ownsHandle)
     {
         worker.children.clear();
+        worker.unsized.Clear();
         Collector collector(*this, worker, handle);
         const int error = fs_.ListFolder(handle, collector);
         SnapshotNode& node = snapshot_.At(index);
@@ -640,6 +703,16 @@ private:
             collector.flags |= SnapshotNode::HoldsProtected;
         if (LoadFlags(node) & SnapshotNode::DirectNonZero)
             collector.flags |= SnapshotNode::DirectNonZero; // too new itself
+        // Past the limit, the folder gives up its handle once listed and its
+        // children are opened step by step from the root instead.
+        const bool keepsHandle = !ownsHandle || openFolders_.load(std::memory_order_relaxed) <= settings_.maxOpenFolders;
+        // A folder with subfolders is most often ruled out by one of their
+        // trees, which makes its own files' sizes matter no more: they wait
+        // for those trees (LookUpLateSizes), and its handle stays open.
+        const bool sizesLeft = !(collector.flags & SnapshotNode::DirectNonZero) && !worker.unsized.Empty();
+        const bool sizesLate = sizesLeft && keepsHandle && !worker.children.empty() && worker.children.size() < kLateSizes;
+        if (sizesLeft && !sizesLate)
+            collector.flags |= LookUpSizes(handle, worker.unsized);
         if (worker.children.empty()) {
             CloseOwned(handle, ownsHandle);
             Settle(index, collector.flags | SnapshotNode::Listed, false);
@@ -674,16 +747,61 @@ private:
         }
         node.firstChild = first;
         node.childCount = count;
-        node.pending = count;
-        Settle(index, collector.flags | SnapshotNode::Listed, true);
-
-        // Past the limit, the folder gives up its handle and its children are
-        // opened step by step from the root instead.
-        if (ownsHandle && openFolders_.load(std::memory_order_relaxed) > settings_.maxOpenFolders) {
+        // The sizes still to look up hold the folder back from being
+        // complete, and its handle open, as one more child would; the mark
+        // tells the last of its children to complete to look them up.
+        const std::uint32_t late = sizesLate ? 1 : 0;
+        node.pending = count + late + (sizesLate ? kLateSizes : 0);
+        if (!keepsHandle) {
             CloseOwned(handle, true);
             handle = FileSystem::kNoHandle;
         }
-        return new PendingFolder{handle, ownsHandle, index, 0, count, {count}};
+        auto* pending = new PendingFolder{handle, ownsHandle, index, 0, count, {count + late}, {}};
+        if (sizesLate) {
+            pending->unsized = std::move(worker.unsized);
+            worker.unsized.Clear();
+            std::lock_guard lock(lateMutex_);
+            late_.emplace(index, pending);
+        }
+        Settle(index, collector.flags | SnapshotNode::Listed, true);
+        return pending;
+    }
+
+    // DirectNonZero unless every file named is a regular file of 0 bytes.
+    std::uint16_t LookUpSizes(Handle folder, const UnsizedFiles& names)
+    {
+        const bool data = names.AnyOf([&](std::string_view name) {
+            EntryInfo info;
+            return fs_.Inspect(folder, name, info) != 0 || info.type != EntryType::RegularFile || info.size != 0;
+        });
+        return data ? std::uint16_t{SnapshotNode::DirectNonZero} : std::uint16_t{0};
+    }
+
+    // The sizes a folder kept for when its subfolders' trees are read, or
+    // for when the walk behind the readers can't go on without them: none
+    // are looked up when a file with data was found below it, as its own
+    // files can change nothing then. Whoever takes them up first looks them
+    // up; true when that left the folder complete but for its own flags.
+    bool LookUpLateSizes(std::uint32_t index)
+    {
+        PendingFolder* folder;
+        {
+            std::lock_guard lock(lateMutex_);
+            auto it = late_.find(index);
+            if (it == late_.end())
+                return false;
+            folder = it->second;
+            late_.erase(it);
+        }
+        if (!(LoadFlags(snapshot_.At(index)) & SnapshotNode::TreeNonZero) &&
+            LookUpSizes(folder->handle, folder->unsized)) {
+            OrFlags(index, SnapshotNode::DirectNonZero | SnapshotNode::TreeNonZero);
+            if (index != 0)
+                Propagate(snapshot_.At(index).parent, SnapshotNode::TreeNonZero);
+        }
+        Release(folder);
+        std::atomic_ref<std::uint32_t> pending(snapshot_.At(index).pending);
+        return pending.fetch_sub(kLateSizes + 1, std::memory_order_acq_rel) == kLateSizes + 1;
     }
 
     int OpenFromRoot(Worker& worker, std::uint32_t index, Handle& handle)
@@ -810,6 +928,9 @@ private:
     std::atomic<std::uint64_t> nextIndex_{0};
     std::atomic<std::size_t> openFolders_{0};
     std::atomic<long long> lastPathShown_{0};
+
+    std::mutex lateMutex_;
+    std::unordered_map<std::uint32_t, PendingFolder*> late_; // folders whose sizes wait for their trees
 
     std::vector<std::thread> helpers_;
     std::atomic<int> readersLeft_{0};

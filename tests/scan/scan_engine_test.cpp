@@ -645,6 +645,33 @@ TEST(ScanEngineTest, SizesAreAskedOnlyWhileAFolderCouldStillBeAllZero)
     EXPECT_EQ(sizeless.Inspections(), way.Inspections());
 }
 
+// A folder whose subfolder holds data can't qualify, whatever its own files:
+// read to the end before judging, their sizes are never asked; those of a
+// folder that may still qualify are.
+TEST(ScanEngineTest, NoSizesAskedOfAFolderASubfolderRulesOut)
+{
+    TempTree tree;
+    tree.EmptyFile("P/zero");
+    tree.File("P/sub/data", "xy");
+    tree.EmptyFile("Q/zero");
+    tree.Folder("Q/sub");
+    TempTree empty;
+    const auto inspections = [](const TempTree& where, unsigned threads, std::size_t found) {
+        fakes::TracingFileSystem fs;
+        ScanOptionsSource source(Options());
+        ScanEngine engine(fs, source, threads);
+        engine.SetResultsAsRead(false);
+        Recorder recorder;
+        const std::atomic<bool> stop{false};
+        engine.SearchEmptyFoldersinFolder(where.Root(), recorder, stop);
+        EXPECT_EQ(recorder.found.size(), found);
+        return fs.Inspections();
+    };
+    const std::size_t way = inspections(empty, 1, 0);
+    for (unsigned threads : {1u, 4u})
+        EXPECT_EQ(inspections(tree, threads, 2) - way, 2u) << threads; // P/sub/data and Q/zero
+}
+
 // Options change while results go out: the store's new ignore list applies
 // from the next folder judged.
 TEST(ScanEngineTest, OptionChangeTakesEffectAtTheNextFolder)
