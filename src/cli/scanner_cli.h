@@ -57,6 +57,9 @@ struct ScannerCommand {
 // back as Action::BadUsage with a message.
 ScannerCommand ParseScannerArguments(const std::vector<std::string>& args);
 
+// "hollowmere-scan: message", as every line on standard error begins.
+std::string Prefixed(std::string_view message);
+
 // The lines of an ignore-names file (UTF-16 already turned into UTF-8 by
 // DecodeListText): a leading UTF-8 byte-order mark dropped,
 // split at LF, one trailing CR removed per line, empty lines dropped. Other blanks are kept, as in the settings dialog.

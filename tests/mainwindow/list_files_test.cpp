@@ -186,7 +186,7 @@ private slots:
             QStringEncoder encoder(order, QStringConverter::Flag::WriteBom);
             const QByteArray bytes = encoder(named + QStringLiteral("\r\n") + Path(QStringLiteral("b")));
             FakeServices fakes;
-            QCOMPARE(Load(bytes, fakes), QStringList({named + QLatin1Char('/'), Path(QStringLiteral("b/"))}));
+            QCOMPARE(Load(bytes, fakes), QStringList({named + QDir::separator(), Path(QStringLiteral("b/"))}));
             QVERIFY_THROWS_EXCEPTION(std::runtime_error, Load(bytes.mid(2), fakes));
         }
     }

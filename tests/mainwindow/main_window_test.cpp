@@ -1,8 +1,10 @@
 #include "mainwindow/main_window.h"
 
 #include "fakes/fake_services.h"
+#include "mainwindow/sample_folders.h"
 #include "platform/message_box.h"
 #include "platform/qt_list_model.h"
+#include "platform/utf8_text.h"
 #include "presentation/window_helpers.h"
 
 #include <QApplication>
@@ -274,7 +276,10 @@ void MainWindowTest::startUpWithoutSamplesBesideTheProgramUsesTheDataFolder()
     // test starts it as another user for that).
     Fixture f(false);
     f.window->Form_Load();
-    const QString own = dataHome_.path() + QStringLiteral("/hollowmere/Samples");
+    const QString own = hm::UserSamplesFolder(); // $XDG_DATA_HOME/hollowmere/Samples here
+#ifndef _WIN32
+    QVERIFY(own.startsWith(dataHome_.path() + QLatin1Char('/')));
+#endif
     QVERIFY(QFileInfo(own + QStringLiteral("/This one is empty 1")).isDir());
     QVERIFY(QFileInfo(own + QStringLiteral("/This one is empty 2")).isDir());
     QVERIFY(!QFileInfo::exists(f.program.path() + QStringLiteral("/Samples")));
@@ -282,9 +287,10 @@ void MainWindowTest::startUpWithoutSamplesBesideTheProgramUsesTheDataFolder()
     // The command adds that folder, and says so when the file browser can't show it.
     f.fakes.browser.failWith = QStringLiteral("xdg-open was not found");
     f.window->button(10)->click();
-    QCOMPARE(Texts(f.window->roots()), std::vector<std::string>{QFile::encodeName(own + "/").toStdString()});
+    const QString entry = QDir::toNativeSeparators(own + QStringLiteral("/"));
+    QCOMPARE(Texts(f.window->roots()), std::vector<std::string>{hm::CorePath(entry)});
     QCOMPARE(f.fakes.messages.Texts().last(),
-             QStringLiteral("The file browser could not open '%1/': xdg-open was not found").arg(own));
+             QStringLiteral("The file browser could not open '%1': xdg-open was not found").arg(entry));
 }
 
 void MainWindowTest::homePageOpensOnlyForSeven_data()

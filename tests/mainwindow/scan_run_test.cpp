@@ -697,19 +697,24 @@ void ScanRunTest::stopKeepsWhatWasReportedByThePress()
 void ScanRunTest::protectedPlacesAreNeverListed()
 {
     Fixture f;
-    f.MakeFolders({"r/.git/refs/heads", "r/mail/cur", "r/mail/new", "r/mail/tmp", "r/plain", "data/Trash/files/x"});
+    f.MakeFolders({"r/.git/refs/heads", "r/mail/cur", "r/mail/new", "r/mail/tmp", "r/plain"});
+    f.window->roots().Add(f.Path("r/"));
+#ifndef _WIN32 // Windows has no home trash by path, only a recycle bin at each drive's root
+    f.MakeFolders({"data/Trash/files/x"});
     const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
     qputenv("XDG_DATA_HOME", QByteArray::fromStdString(f.Path("data")));
-    f.window->roots().Add(f.Path("r/"));
     f.window->roots().Add(f.Path("data/Trash/files/"));
+#endif
 
     f.window->button(4)->click();
 
-    dataHome.isNull() ? qunsetenv("XDG_DATA_HOME") : qputenv("XDG_DATA_HOME", dataHome);
     QCOMPARE(f.Results(), std::set<std::string>{f.Path("r/plain")});
+#ifndef _WIN32
+    dataHome.isNull() ? qunsetenv("XDG_DATA_HOME") : qputenv("XDG_DATA_HOME", dataHome);
     const QString why = QString::fromStdString("'" + f.Path("data/Trash/files/") + "' is inside the trash; nothing in it is listed");
     QCOMPARE(f.fakes.messages.Texts(), (QStringList{why, QStringLiteral("Done.")}));
     QVERIFY(f.fakes.messages.messages.front().icon == hm::MessageService::Icon::None);
+#endif
 }
 
 QTEST_MAIN(ScanRunTest)
