@@ -650,6 +650,9 @@ TEST(ScanEngineTest, SizesAreAskedOnlyWhileAFolderCouldStillBeAllZero)
 // folder that may still qualify are.
 TEST(ScanEngineTest, NoSizesAskedOfAFolderASubfolderRulesOut)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "a Windows listing gives every size: none is looked up";
+#endif
     TempTree tree;
     tree.EmptyFile("P/zero");
     tree.File("P/sub/data", "xy");
