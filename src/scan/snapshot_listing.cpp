@@ -1,0 +1,206 @@
+#include "scan/snapshot_reader.h"
+
+// Reading one folder: opening it, listing it, and the sizes of its files.
+
+namespace hm {
+
+bool FolderSnapshot::Reader::KeepOutProtected(Worker& worker, std::uint32_t index, const ListingMarks& marks)
+{
+    ReadParent parent(*this, worker, index, marks);
+    const std::size_t before = worker.children.size();
+    std::erase_if(worker.children, [&](const ChildName& child) {
+        return settings_.protectedPlaces->PlaceOf({child.name, child.length}, style_, parent) !=
+               ProtectedPlace::None;
+    });
+    return worker.children.size() != before;
+}
+
+PendingFolder* FolderSnapshot::Reader::ReadChild(Worker& worker, const Task& task)
+{
+    SnapshotNode& node = snapshot_.At(task.node);
+    Handle handle = FileSystem::kNoHandle;
+    int error;
+    bool mayBeMountRoot = true;
+    if (task.parent->handle != FileSystem::kNoHandle)
+        error = fs_.OpenSubfolderWithinMount(task.parent->handle, node.Name(), handle, mayBeMountRoot);
+    else
+        error = OpenFromRoot(worker, task.node, handle);
+    Release(task.parent);
+
+    if (error != 0) {
+        std::uint16_t found = SnapshotNode::Failed;
+        if (error == ENOENT)
+            found = SnapshotNode::Gone;
+        else if (error == ELOOP || error == ENOTDIR)
+            found = SnapshotNode::NotFolder;
+        else
+            RecordError(task.node, error);
+        Settle(task.node, found, false);
+        return nullptr;
+    }
+    openFolders_.fetch_add(1, std::memory_order_relaxed);
+    // A mount point and the folders above it can't be removed without
+    // unmounting; the kernel's own file systems are not entered at all.
+    FolderIdentity identity;
+    if (mayBeMountRoot && fs_.Identify(handle, identity) == 0 &&
+        (identity.mountRoot || (settings_.oneFileSystem && OtherFileSystem(identity)))) {
+        OrFlags(task.node, SnapshotNode::MountPoint);
+        Propagate(task.node, SnapshotNode::TreeMount);
+        // Confined to one file system, the walk enters no other.
+        if (identity.pseudoFileSystem || settings_.oneFileSystem) {
+            CloseOwned(handle, true);
+            Settle(task.node, SnapshotNode::Listed, false);
+            return nullptr;
+        }
+    }
+    return ReadFolder(worker, task.node, handle, /*ownsHandle=*/true);
+}
+
+bool FolderSnapshot::Reader::OtherFileSystem(const FolderIdentity& identity) const
+{
+    const FolderIdentity& root = settings_.rootIdentity;
+    return identity.device != root.device ||
+           (identity.mountId != 0 && root.mountId != 0 && identity.mountId != root.mountId);
+}
+
+std::uint32_t FolderSnapshot::Reader::Depth(std::uint32_t index) const
+{
+    std::uint32_t depth = 0;
+    for (; index != 0; index = snapshot_.At(index).parent)
+        ++depth;
+    return depth;
+}
+
+PendingFolder* FolderSnapshot::Reader::ReadFolder(Worker& worker, std::uint32_t index, Handle handle, bool ownsHandle)
+{
+    worker.children.clear();
+    worker.unsized.Clear();
+    Collector collector(*this, worker, handle);
+    const int error = fs_.ListFolder(handle, collector);
+    SnapshotNode& node = snapshot_.At(index);
+    CountProgress(worker, index);
+    if (error != 0) {
+        RecordError(index, error);
+        CloseOwned(handle, ownsHandle);
+        Settle(index, SnapshotNode::Failed, false);
+        return nullptr;
+    }
+    if (settings_.protectedPlaces && !worker.children.empty() && KeepOutProtected(worker, index, collector.marks))
+        collector.flags |= SnapshotNode::HoldsProtected;
+    if (LoadFlags(node) & SnapshotNode::DirectNonZero)
+        collector.flags |= SnapshotNode::DirectNonZero; // too new itself
+    // Past the limit, the folder gives up its handle once listed and its
+    // children are opened step by step from the root instead.
+    const bool keepsHandle = !ownsHandle || openFolders_.load(std::memory_order_relaxed) <= settings_.maxOpenFolders;
+    // A folder with subfolders is most often ruled out by one of their
+    // trees, which makes its own files' sizes matter no more: they wait
+    // for those trees (LookUpLateSizes), and its handle stays open.
+    const bool sizesLeft = !(collector.flags & SnapshotNode::DirectNonZero) && !worker.unsized.Empty();
+    const bool sizesLate = sizesLeft && keepsHandle && !worker.children.empty() && worker.children.size() < kLateSizes;
+    if (sizesLeft && !sizesLate)
+        collector.flags |= LookUpSizes(handle, worker.unsized);
+    if (worker.children.empty()) {
+        CloseOwned(handle, ownsHandle);
+        Settle(index, collector.flags | SnapshotNode::Listed, false);
+        return nullptr;
+    }
+    // At the depth limit, the folders inside are not read: the tree is
+    // incomplete, and neither this folder nor any above it can qualify.
+    if (settings_.maxDepth && Depth(index) >= *settings_.maxDepth) {
+        CloseOwned(handle, ownsHandle);
+        Settle(index, collector.flags | SnapshotNode::Listed | SnapshotNode::TreeIncomplete, false);
+        return nullptr;
+    }
+
+    std::sort(worker.children.begin(), worker.children.end(), [](const ChildName& a, const ChildName& b) {
+        return FolderNameLess({a.name, a.length}, {b.name, b.length});
+    });
+    const auto count = static_cast<std::uint32_t>(worker.children.size());
+    std::uint32_t first = 0;
+    if (worker.children.size() > 0xFFFFFFFFu || !Reserve(count, first)) {
+        RecordError(index, EOVERFLOW);
+        CloseOwned(handle, ownsHandle);
+        Settle(index, collector.flags | SnapshotNode::Failed, false);
+        return nullptr;
+    }
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const ChildName& child = worker.children[i];
+        snapshot_.At(first + i) = SnapshotNode{child.name, index, 0, 0, child.length,
+                                               static_cast<std::uint16_t>(
+                                                   (child.hidden ? SnapshotNode::Hidden : 0) |
+                                                   (child.tooNew ? SnapshotNode::DirectNonZero : 0)),
+                                               0};
+    }
+    node.firstChild = first;
+    node.childCount = count;
+    // The sizes still to look up hold the folder back from being
+    // complete, and its handle open, as one more child would; the mark
+    // tells the last of its children to complete to look them up.
+    const std::uint32_t late = sizesLate ? 1 : 0;
+    node.pending = count + late + (sizesLate ? kLateSizes : 0);
+    if (!keepsHandle) {
+        CloseOwned(handle, true);
+        handle = FileSystem::kNoHandle;
+    }
+    auto* pending = new PendingFolder{handle, ownsHandle, index, 0, count, {count + late}, {}};
+    if (sizesLate) {
+        pending->unsized = std::move(worker.unsized);
+        worker.unsized.Clear();
+        std::lock_guard lock(lateMutex_);
+        late_.emplace(index, pending);
+    }
+    Settle(index, collector.flags | SnapshotNode::Listed, true);
+    return pending;
+}
+
+std::uint16_t FolderSnapshot::Reader::LookUpSizes(Handle folder, const UnsizedFiles& names)
+{
+    const bool data = names.AnyOf([&](std::string_view name) {
+        EntryInfo info;
+        return fs_.Inspect(folder, name, info) != 0 || info.type != EntryType::RegularFile || info.size != 0;
+    });
+    return data ? std::uint16_t{SnapshotNode::DirectNonZero} : std::uint16_t{0};
+}
+
+bool FolderSnapshot::Reader::LookUpLateSizes(std::uint32_t index)
+{
+    PendingFolder* folder;
+    {
+        std::lock_guard lock(lateMutex_);
+        auto it = late_.find(index);
+        if (it == late_.end())
+            return false;
+        folder = it->second;
+        late_.erase(it);
+    }
+    if (!(LoadFlags(snapshot_.At(index)) & SnapshotNode::TreeNonZero) &&
+        LookUpSizes(folder->handle, folder->unsized)) {
+        OrFlags(index, SnapshotNode::DirectNonZero | SnapshotNode::TreeNonZero);
+        if (index != 0)
+            Propagate(snapshot_.At(index).parent, SnapshotNode::TreeNonZero);
+    }
+    Release(folder);
+    std::atomic_ref<std::uint32_t> pending(snapshot_.At(index).pending);
+    return pending.fetch_sub(kLateSizes + 1, std::memory_order_acq_rel) == kLateSizes + 1;
+}
+
+int FolderSnapshot::Reader::OpenFromRoot(Worker& worker, std::uint32_t index, Handle& handle)
+{
+    worker.chain.clear();
+    for (std::uint32_t at = index; at != 0; at = snapshot_.At(at).parent)
+        worker.chain.push_back(at);
+    Handle current = root_;
+    for (auto it = worker.chain.rbegin(); it != worker.chain.rend(); ++it) {
+        Handle next = FileSystem::kNoHandle;
+        const int error = fs_.OpenSubfolder(current, snapshot_.At(*it).Name(), next);
+        if (current != root_)
+            fs_.CloseFolder(current);
+        if (error != 0)
+            return error;
+        current = next;
+    }
+    handle = current;
+    return 0;
+}
+
+} // namespace hm
