@@ -170,31 +170,25 @@ private:
 
         void Entry(const FolderEntry& entry) override
         {
-            EntryType type = entry.type;
-            bool sizeKnown = entry.sizeKnown;
-            std::uint64_t size = entry.size;
-            if (type == EntryType::Unknown) {
-                EntryInfo info;
-                const int error = reader_.fs_.Inspect(folder_, entry.name, info);
-                if (error == ENOENT)
+            // What is known of the entry: what the listing gave, and what one
+            // look-up adds once something needs it (never two for one entry).
+            Known known{entry.type, entry.sizeKnown, entry.size, entry.timeKnown, entry.modified, false};
+            if (known.type == EntryType::Unknown) {
+                if (LookUp(entry, known) == ENOENT)
                     return; // gone since it was listed
-                // An entry whose type can't be told counts as a file, never as nothing.
-                type = error ? EntryType::Other : info.type;
-                sizeKnown = error == 0;
-                size = info.size;
             }
-            if (type == EntryType::Folder && entry.name.size() <= 0xFFFF) {
+            if (known.type == EntryType::Folder && entry.name.size() <= 0xFFFF) {
                 marks.Folder(entry.name, reader_.style_);
                 worker_.children.push_back(ChildName{worker_.names.Add(entry.name),
                                                      static_cast<std::uint16_t>(entry.name.size()),
-                                                     entry.hidden, TooNew(entry)});
+                                                     entry.hidden, TooNew(entry, known)});
                 return;
             }
             marks.File(entry.name, reader_.style_);
             // A junk file doesn't count, but its age does.
-            if (reader_.settings_.junk && type == EntryType::RegularFile &&
+            if (reader_.settings_.junk && known.type == EntryType::RegularFile &&
                 reader_.settings_.junk->Matches(entry.name)) {
-                if (!(flags & SnapshotNode::DirectNonZero) && TooNew(entry))
+                if (!(flags & SnapshotNode::DirectNonZero) && TooNew(entry, known))
                     flags |= SnapshotNode::DirectNonZero;
                 return;
             }
@@ -202,36 +196,67 @@ private:
             if (flags & SnapshotNode::DirectNonZero)
                 return;
             // Where no size matters, any file counts as one with data.
-            if (type != EntryType::RegularFile || !reader_.settings_.fileSizesMatter) {
+            if (known.type != EntryType::RegularFile || !reader_.settings_.fileSizesMatter) {
                 flags |= SnapshotNode::DirectNonZero;
                 return;
             }
-            // Looked up once the listing is over, and only while this folder
-            // could still hold nothing but zero-byte files (most often the
-            // first file settles it).
-            if (!sizeKnown) {
-                // Its age can't wait: the size look-up may never come.
-                if (TooNew(entry))
-                    flags |= SnapshotNode::DirectNonZero;
-                else
-                    worker_.unsized.Add(entry.name);
+            // Its age can't wait (the size look-up may never come); judging
+            // it looks the size up too.
+            if (TooNew(entry, known)) {
+                flags |= SnapshotNode::DirectNonZero;
                 return;
             }
-            if (size != 0 || TooNew(entry))
+            // Otherwise looked up once the listing is over, and only while
+            // this folder could still hold nothing but zero-byte files (most
+            // often the first file settles it).
+            if (!known.sizeKnown) {
+                worker_.unsized.Add(entry.name);
+                return;
+            }
+            if (known.size != 0)
                 flags |= SnapshotNode::DirectNonZero;
+        }
+
+        struct Known {
+            EntryType type;
+            bool sizeKnown;
+            std::uint64_t size;
+            bool timeKnown;
+            std::int64_t modified;
+            bool lookedUp;
+        };
+
+        // Looks the entry up once; an entry whose type can't be told counts
+        // as a file, never as nothing, and one whose time can't be read as new.
+        int LookUp(const FolderEntry& entry, Known& known) const
+        {
+            EntryInfo info;
+            const int error = reader_.fs_.Inspect(folder_, entry.name, info);
+            known.lookedUp = true;
+            if (error != 0) {
+                if (known.type == EntryType::Unknown)
+                    known.type = EntryType::Other;
+                return error;
+            }
+            if (known.type == EntryType::Unknown)
+                known.type = info.type;
+            known.sizeKnown = true;
+            known.size = info.size;
+            known.timeKnown = true;
+            known.modified = info.modified;
+            return 0;
         }
 
         // Whether the entry was modified after the age limit; one whose time
         // can't be read counts as new.
-        bool TooNew(const FolderEntry& entry) const
+        bool TooNew(const FolderEntry& entry, Known& known) const
         {
             const std::optional<std::int64_t>& limit = reader_.settings_.modifiedAtOrBefore;
             if (!limit)
                 return false;
-            if (entry.timeKnown)
-                return entry.modified > *limit;
-            EntryInfo info;
-            return reader_.fs_.Inspect(folder_, entry.name, info) != 0 || info.modified > *limit;
+            if (!known.timeKnown && !known.lookedUp)
+                LookUp(entry, known);
+            return !known.timeKnown || known.modified > *limit;
         }
 
         std::uint16_t flags = 0;
