@@ -14,10 +14,8 @@
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-if [ $# -lt 1 ]; then
-    echo "usage: $0 BUILD_DIR [DEPTH...]" >&2
-    exit 2
-fi
+. "$here/common.sh"
+bench_usage 1 "BUILD_DIR [DEPTH...]" "$@"
 build="$(cd "$1" && pwd)"
 shift
 depths=("$@")
@@ -25,9 +23,7 @@ depths=("$@")
 scanner="$build/bin/hollowmere-scan"
 peak="$build/bin/peak_memory"
 window="$build/bin/removal_bench"
-for exe in "$scanner" "$peak"; do
-    [ -x "$exe" ] || { echo "$0: $exe is missing; build first" >&2; exit 2; }
-done
+need_built "$scanner" "$peak"
 
 out="${HOLLOWMERE_BENCH_OUT:-$here/out}/deep-chain"
 rm -rf "$out"

@@ -6,14 +6,13 @@
 #
 # usage: bench/ignore_list.sh BUILD_DIR TREE [RUNS]
 set -euo pipefail
-if [ $# -lt 2 ]; then
-    echo "usage: $0 BUILD_DIR TREE [RUNS]" >&2
-    exit 2
-fi
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+. "$here/common.sh"
+bench_usage 2 "BUILD_DIR TREE [RUNS]" "$@"
 scanner="$1/bin/hollowmere-scan"
 tree="$2"
 runs="${3:-7}"
-[ -x "$scanner" ] || { echo "$0: $scanner is missing; build first" >&2; exit 2; }
+need_built "$scanner"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT

@@ -12,18 +12,14 @@
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-if [ $# -lt 1 ]; then
-    echo "usage: $0 BUILD_DIR [FOLDERS] [RUNS]" >&2
-    exit 2
-fi
+. "$here/common.sh"
+bench_usage 1 "BUILD_DIR [FOLDERS] [RUNS]" "$@"
 build="$(cd "$1" && pwd)"
 folders="${2:-20000}"
 runs="${3:-3}"
 scanner="$build/bin/hollowmere-scan"
 window="$build/bin/removal_bench"
-for exe in "$scanner" "$window"; do
-    [ -x "$exe" ] || { echo "$0: $exe is missing; build first" >&2; exit 2; }
-done
+need_built "$scanner" "$window"
 gio=""
 command -v gio >/dev/null && gio=gio
 

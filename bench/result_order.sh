@@ -13,22 +13,15 @@
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-if [ $# -lt 1 ]; then
-    echo "usage: $0 BUILD_DIR [--quick]" >&2
-    exit 2
-fi
+. "$here/common.sh"
+bench_usage 1 "BUILD_DIR [--quick]" "$@"
 build="$(cd "$1" && pwd)"
 quick=0
 [ "${2:-}" = "--quick" ] && quick=1
 scanner="${HOLLOWMERE_SCANNER:-$build/bin/hollowmere-scan}"
 bare="$build/bin/bare_walk"
 first_line="$build/bin/first_line"
-for exe in "$scanner" "$bare" "$first_line"; do
-    if [ ! -x "$exe" ]; then
-        echo "$0: $exe is missing; build first" >&2
-        exit 2
-    fi
-done
+need_built "$scanner" "$bare" "$first_line"
 
 if [ $quick -eq 1 ]; then
     folders=10000 files=27000 empty=1000 runs=3 cold_runs=1

@@ -11,22 +11,15 @@
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-if [ $# -lt 1 ]; then
-    echo "usage: $0 BUILD_DIR [--quick]" >&2
-    exit 2
-fi
+. "$here/common.sh"
+bench_usage 1 "BUILD_DIR [--quick]" "$@"
 build="$(cd "$1" && pwd)"
 quick=0
 [ "${2:-}" = "--quick" ] && quick=1
 
 scanner="$build/bin/hollowmere-scan"
 bare="$build/bin/bare_walk"
-for exe in "$scanner" "$bare" "$build/bin/peak_memory" "$build/bin/trash_bench" "$build/bin/first_line" "$build/bin/first_result"; do
-    if [ ! -x "$exe" ]; then
-        echo "$0: $exe is missing; build first" >&2
-        exit 2
-    fi
-done
+need_built "$scanner" "$bare" "$build/bin/peak_memory" "$build/bin/trash_bench" "$build/bin/first_line" "$build/bin/first_result"
 python=python3
 command -v "$python" >/dev/null || { echo "$0: python3 is needed" >&2; exit 2; }
 fd=""

@@ -11,18 +11,13 @@
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-if [ $# -lt 1 ]; then
-    echo "usage: $0 BUILD_DIR [COUNT] [RUNS]" >&2
-    exit 2
-fi
+. "$here/common.sh"
+bench_usage 1 "BUILD_DIR [COUNT] [RUNS]" "$@"
 build="$(cd "$1" && pwd)"
 count="${2:-20000}"
 runs="${3:-3}"
 helper="$build/bin/trash_bench"
-if [ ! -x "$helper" ]; then
-    echo "$0: $helper is missing; build first" >&2
-    exit 2
-fi
+need_built "$helper"
 have_gio=0
 command -v gio >/dev/null && have_gio=1
 
