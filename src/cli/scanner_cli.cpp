@@ -127,6 +127,16 @@ public:
     // Not a failure: the root is left alone on purpose.
     void RootProtected(const std::string& message) override { Say(Prefixed(message)); }
 
+    // Not a failure either: another program's place, named with why.
+    void PlaceKept(const std::string& path, ProtectedPlace place) override
+    {
+        PrintJson(JsonLine("kept")
+                      .Text("path", path)
+                      .Text("kind", ProtectedPlaceId(place))
+                      .Text("reason", KeptText(path, place)));
+        Say(Prefixed(KeptText(path, place)));
+    }
+
     // A line on standard error, clearing the progress line first.
     void Say(std::string line)
     {

@@ -4,6 +4,7 @@
 #include "platform/filesystem.h"
 #include "platform/quoted.h"
 #include "platform/trash.h"
+#include "scan/folder_on_disk.h"
 #include "scan/folder_rules.h"
 
 #include <algorithm>
@@ -37,7 +38,7 @@ bool Note(FileSystem& fs, Handle handle, std::vector<FolderIdentity>& way)
 // down to the holder, or nothing where the file system can't tell.
 Reach OpenHolder(FileSystem& fs, const std::string& folder, PathStyle style, const ProtectedPlaces& places,
                  OwnedHandle& holder, std::string& name, int& error, std::vector<FolderIdentity>& way,
-                 ProtectedPlace& place)
+                 Kept& place)
 {
     std::string root;
     std::size_t at = 0;
@@ -60,12 +61,20 @@ Reach OpenHolder(FileSystem& fs, const std::string& folder, PathStyle style, con
     bool identified = Note(fs, holder.get(), way);
     // Whether the name starting at nameAt, inside the folder open as holder, is
     // a protected place. The folder's path is the part of folder before it.
+    // On the way only places kept whole count; the folder itself may not be
+    // one kept itself either, nor lie in a store.
     const std::size_t rootLength = at;
-    const auto protectedIn = [&](std::size_t nameAt, std::string_view step) {
+    const auto protectedIn = [&](std::size_t nameAt, std::string_view step, bool last) {
         const std::size_t parentLength = nameAt == rootLength ? rootLength : nameAt - 1;
         FolderOnDisk parent(fs, holder.get(), std::string_view(folder).substr(0, parentLength));
         place = places.PlaceOf(step, style, parent);
-        return place != ProtectedPlace::None;
+        if (place && !place.wholeTree && !last)
+            place = {};
+        if (!place && last) {
+            if (const ProtectedPlace store = ProtectedPlaces::StoreOf(style, parent); store != ProtectedPlace::None)
+                place = Kept{store};
+        }
+        return bool(place);
     };
     // Name by name, as far as the path goes: a folder gone high up ends the
     // way at once, however long the rest.
@@ -75,7 +84,7 @@ Reach OpenHolder(FileSystem& fs, const std::string& folder, PathStyle style, con
         while (end < last && !IsSeparator(folder[end], style))
             ++end;
         step.assign(folder, at, end - at);
-        if (protectedIn(at, step))
+        if (protectedIn(at, step, false))
             return Reach::Protected;
         at = end + 1;
         Handle next = FileSystem::kNoHandle;
@@ -97,7 +106,7 @@ Reach OpenHolder(FileSystem& fs, const std::string& folder, PathStyle style, con
     }
     if (!identified)
         way.clear();
-    return protectedIn(last, name) ? Reach::Protected : Reach::Reached;
+    return protectedIn(last, name, true) ? Reach::Protected : Reach::Reached;
 }
 
 } // namespace
@@ -166,12 +175,12 @@ DeleteOutcome DeleteFolderAt(const std::string& path, PathTree::Node node, const
     std::string name;
     std::vector<FolderIdentity> way;
     int error = 0;
-    ProtectedPlace place = ProtectedPlace::None;
+    Kept place;
     switch (OpenHolder(fs, folder, style, context.protectedPlaces, holder, name, error, way, place)) {
     case Reach::Reached:
         break;
     case Reach::Protected:
-        return Stay(InsideProtectedText(path, place));
+        return Stay(place.wholeTree ? InsideProtectedText(path, place.place) : IsProtectedText(path, place.place));
     case Reach::Gone:
         return DeleteOutcome{DeleteOutcome::Kind::AlreadyGone, {}};
     case Reach::BehindLink:

@@ -8,6 +8,7 @@
 #include "deletion/ticked_folders.h"
 #include "platform/filesystem.h"
 #include "scan/folder_rules.h"
+#include "scan/folder_on_disk.h"
 #include "scan/protected_places.h"
 
 #include <cerrno>
@@ -113,7 +114,7 @@ public:
         top_ = topIdentity;
         path_ = path;
         checking_ = rules_.remove && rules_.way && !rules_.way->empty();
-        frames_.push_back(Frame{top, topIdentity, {}, 0, path_.size(), {}, node, {}});
+        frames_.push_back(Frame{top, topIdentity, {}, 0, path_.size(), {}, node, {}, {}});
         if (std::string why = Read(frames_.back()); !why.empty())
             return why;
         while (!frames_.empty()) {
@@ -145,6 +146,7 @@ private:
         std::string name; // in its parent
         PathTree::Node node; // among the ticked folders, kNone outside them
         ListingMarks marks;
+        std::vector<std::string> submodules; // paths below it that git keeps for submodules
     };
 
     // A folder of the walk, as the protected places ask about it.
@@ -152,10 +154,19 @@ private:
     public:
         FrameParent(const TreeWalk& walk, const Frame& frame) : walk_(walk), frame_(frame) {}
         bool IsMountRoot() override { return frame_.identity.mountRoot; }
-        bool IsMaildir() override { return frame_.marks.Maildir(); }
-        bool IsGitRepository() override { return frame_.marks.GitRepository(); }
+        bool Holds(Marker marker) override { return frame_.marks.Has(marker); }
+        bool HoldsAt(std::initializer_list<std::string_view> path) override
+        {
+            return HoldsAtThrough(walk_.fs_, frame_.handle, path);
+        }
+        bool ReadFile(std::string_view name, std::string& content) override
+        {
+            return ReadFileThrough(walk_.fs_, frame_.handle, name, content);
+        }
         std::string PathOf(std::string_view name) override
         {
+            if (name.empty())
+                return walk_.path_.substr(0, frame_.pathLength);
             return walk_.path_.substr(0, frame_.pathLength) + walk_.separator_ + std::string(name);
         }
 
@@ -200,16 +211,20 @@ private:
         path_.resize(frame.pathLength);
         path_ += separator_;
         path_ += name;
+        std::vector<std::string> below; // the submodule paths inside the child
         if (rules_.places) {
             FrameParent parent(*this, frame);
-            if (const ProtectedPlace place = rules_.places->PlaceOf(name, style_, parent);
-                place != ProtectedPlace::None) {
+            Kept kept = rules_.places->PlaceOf(name, style_, parent);
+            for (const std::string& submodule : frame.submodules) {
+                if (!kept && SameName(submodule, name))
+                    kept = Kept{ProtectedPlace::Submodule};
+                else if (submodule.size() > name.size() && submodule[name.size()] == '/' &&
+                         SameName(std::string_view(submodule).substr(0, name.size()), name))
+                    below.push_back(submodule.substr(name.size() + 1));
+            }
+            if (kept) {
                 // Never entered, not even to look.
-                if (rules_.remove)
-                    return HoldsProtectedText(base_, path_, place);
-                if (kept_.empty())
-                    kept_ = HoldsProtectedText(base_, path_, place);
-                return {};
+                return Keep(HoldsProtectedText(base_, path_, kept.place));
             }
         }
         PathTree::Node node = PathTree::kNone;
@@ -246,7 +261,7 @@ private:
             fs_.CloseFolder(child);
             return NotRemovedText(base_, fs_.DescribeError(error));
         }
-        frames_.push_back(Frame{child, identity, {}, 0, path_.size(), std::move(name), node, {}});
+        frames_.push_back(Frame{child, identity, {}, 0, path_.size(), std::move(name), node, {}, std::move(below)});
         if (frames_.size() > kHandlesKept)
             Close(frames_[frames_.size() - 1 - kHandlesKept].handle);
         // Before anything in it goes.
@@ -299,6 +314,23 @@ private:
         return identity.mountId != 0 && top_.mountId != 0 && identity.mountId != top_.mountId;
     }
 
+    // Whether two names are one on this file system.
+    bool SameName(std::string_view a, std::string_view b) const
+    {
+        return style_ == PathStyle::Windows ? EqualsIgnoringCase(a, b) : a == b;
+    }
+
+    // A folder that may not go: removal stops; a check goes on, to name a
+    // file anywhere first.
+    std::string Keep(std::string why)
+    {
+        if (rules_.remove)
+            return why;
+        if (kept_.empty())
+            kept_ = std::move(why);
+        return {};
+    }
+
     // Lists one folder: subfolders are kept for later, everything else is
     // judged (and with remove, zero-byte files go).
     std::string Read(Frame& frame)
@@ -308,6 +340,21 @@ private:
             return NotRemovedText(base_, fs_.DescribeError(error));
         if (!collector.why.empty())
             return collector.why;
+        if (rules_.places) {
+            FrameParent self(*this, frame);
+            if (const ProtectedPlace store = ProtectedPlaces::StoreOf(style_, self); store != ProtectedPlace::None) {
+                // Another program's store: nothing in it is touched.
+                frame.folders.clear();
+                collector.files.clear();
+                collector.junk.clear();
+                return Keep(frames_.size() == 1 ? IsProtectedText(base_, store)
+                                                : HoldsProtectedText(base_, path_, store));
+            }
+            if (frame.marks.Has(Marker::GitModules)) {
+                std::vector<std::string> named = ProtectedPlaces::SubmodulePaths(self);
+                frame.submodules.insert(frame.submodules.end(), named.begin(), named.end());
+            }
+        }
         const std::size_t zeroByte = collector.files.size();
         for (std::size_t i = 0; i < zeroByte + collector.junk.size(); ++i) {
             const bool junk = i >= zeroByte;
@@ -360,11 +407,16 @@ private:
                 sizeKnown = true;
             }
             if (type == EntryType::Folder) {
-                frame_.marks.Folder(entry.name, walk_.style_);
+                frame_.marks.Note(entry.name, true, walk_.style_);
                 frame_.folders.emplace_back(entry.name);
                 return;
             }
-            frame_.marks.File(entry.name, walk_.style_);
+            frame_.marks.Note(entry.name, false, walk_.style_);
+            if (IsPlaceholderFile(entry.name, walk_.style_)) {
+                why = HoldsProtectedText(walk_.base_, walk_.path_ + walk_.separator_ + std::string(entry.name),
+                                         ProtectedPlace::Placeholder);
+                return;
+            }
             if (walk_.rules_.junk && type == EntryType::RegularFile && walk_.rules_.junk->Matches(entry.name)) {
                 if (walk_.rules_.remove)
                     junk.emplace_back(entry.name);

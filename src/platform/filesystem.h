@@ -147,6 +147,18 @@ public:
     // Type and size of the entry name inside folder, without following a link.
     virtual int Inspect(Handle folder, std::string_view name, EntryInfo& info) = 0;
     virtual void CloseFolder(Handle folder) = 0;
+    // Reads the regular file name inside folder, never following a link and
+    // never opening anything else (a fifo or a device stays closed): its
+    // bytes into content, EFBIG when it is longer than limit. For the few
+    // rules that read what another program wrote (.gitmodules).
+    virtual int ReadSmallFile(Handle folder, std::string_view name, std::size_t limit, std::string& content)
+    {
+        (void)folder;
+        (void)name;
+        (void)limit;
+        content.clear();
+        return ENOSYS;
+    }
 
     virtual std::string DescribeError(int error) const = 0;
 

@@ -250,6 +250,43 @@ public:
         return 0;
     }
 
+    int ReadSmallFile(Handle folder, std::string_view name, std::size_t limit, std::string& content) override
+    {
+        content.clear();
+        struct stat st;
+        if (fstatat(Fd(folder), name.data(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            return errno;
+        if (!S_ISREG(st.st_mode))
+            return EINVAL;
+        // Non-blocking, so that a fifo swapped in since can't hold the open.
+        const int fd = openat(Fd(folder), name.data(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            return errno;
+        int error = 0;
+        if (fstat(fd, &st) != 0)
+            error = errno;
+        else if (!S_ISREG(st.st_mode))
+            error = EINVAL;
+        char buffer[4096];
+        while (error == 0) {
+            const ssize_t got = read(fd, buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+                error = errno;
+            else if (got == 0)
+                break;
+            else if (content.size() + static_cast<std::size_t>(got) > limit)
+                error = EFBIG;
+            else
+                content.append(buffer, static_cast<std::size_t>(got));
+        }
+        close(fd);
+        if (error != 0)
+            content.clear();
+        return error;
+    }
+
     int Identify(Handle folder, FolderIdentity& identity) override
     {
         identity = {};

@@ -352,6 +352,44 @@ public:
         return 0;
     }
 
+    int ReadSmallFile(Handle folder, std::string_view name, std::size_t limit, std::string& content) override
+    {
+        content.clear();
+        std::u16string wide;
+        if (const int error = Name(name, wide))
+            return error;
+        HANDLE opened;
+        const NTSTATUS status = OpenRelative(Native(folder), wide, FILE_READ_DATA | FILE_READ_ATTRIBUTES, kShareAll,
+                                             kNonDirectoryFile, opened);
+        if (status == kStatusFileIsADirectory)
+            return EINVAL;
+        if (status < 0)
+            return ErrnoFromStatus(status);
+        OwnedWin32Handle handle(opened);
+        BY_HANDLE_FILE_INFORMATION info;
+        if (const int error = Basics(handle.get(), info))
+            return error;
+        if (TypeFromAttributes(info.dwFileAttributes) != EntryType::RegularFile)
+            return EINVAL;
+        if (const int error = CheckNotFollowed(Native(folder), wide))
+            return error == ELOOP ? EINVAL : error;
+        char buffer[4096];
+        while (true) {
+            DWORD got = 0;
+            if (!::ReadFile(handle.get(), buffer, sizeof buffer, &got, nullptr)) {
+                content.clear();
+                return ErrnoFromWin32(GetLastError());
+            }
+            if (got == 0)
+                return 0;
+            if (content.size() + got > limit) {
+                content.clear();
+                return EFBIG;
+            }
+            content.append(buffer, got);
+        }
+    }
+
     void CloseFolder(Handle folder) override
     {
         if (folder != kNoHandle && folder != 0)

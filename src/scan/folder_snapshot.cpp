@@ -73,6 +73,13 @@ int FolderSnapshot::ErrorOf(std::uint32_t index) const
     return it != errors_.end() ? it->second : 0;
 }
 
+std::vector<FolderSnapshot::KeptEntry> FolderSnapshot::KeptIn(std::uint32_t index) const
+{
+    std::lock_guard lock(keptMutex_);
+    auto it = kept_.find(index);
+    return it != kept_.end() ? it->second : std::vector<KeptEntry>{};
+}
+
 // Children always come after their parent, so one backward sweep carries
 // every tree fact up to the root.
 void FolderSnapshot::Aggregate()
@@ -93,7 +100,8 @@ void FolderSnapshot::Aggregate()
                 node.flags |= F::TreeIncomplete;
             if (node.Has(F::MountPoint) || node.Has(F::HoldsProtected))
                 node.flags |= F::TreeMount;
-            if (node.Has(F::Failed) || !node.Has(F::kRuledOut))
+            // A kept place is named to the listener: the walk goes there.
+            if (node.Has(F::Failed) || node.Has(F::HoldsProtected) || !node.Has(F::kRuledOut))
                 node.flags |= F::Interesting;
             up = node.flags & (F::TreeFiles | F::TreeNonZero | F::TreeIncomplete | F::TreeMount | F::Interesting);
         }

@@ -39,7 +39,7 @@ struct SnapshotNode {
                                   // removed as a whole
         Settled = 1u << 13,       // its own reading is over (listed, failed, gone, ...)
         Complete = 1u << 14,      // ... and that of every folder below it: the tree flags are final
-        HoldsProtected = 1u << 15, // a protected place lies directly in it (never read, no node of its own)
+        HoldsProtected = 1u << 15, // a protected place lies directly in it, or it is one (see KeptIn)
     };
     // Any of these, and neither the folder nor any folder above it can qualify.
     static constexpr std::uint16_t kRuledOut = TreeNonZero | TreeIncomplete | TreeMount;
@@ -103,6 +103,13 @@ public:
     const SnapshotNode& Node(std::uint32_t index) const;
     // The error that made a node Failed.
     int ErrorOf(std::uint32_t index) const;
+    // The protected places kept in a HoldsProtected node, once it is Settled:
+    // its subfolders by name, or (name empty) the node itself.
+    struct KeptEntry {
+        std::string name;
+        ProtectedPlace place;
+    };
+    std::vector<KeptEntry> KeptIn(std::uint32_t index) const;
 
     // Blocks until the node's result is known and returns its flags: its tree
     // is Complete, or it is Settled with a tree that already can't qualify
@@ -138,6 +145,8 @@ private:
     bool finished_ = false;
     mutable std::mutex errorsMutex_;
     std::unordered_map<std::uint32_t, int> errors_;
+    mutable std::mutex keptMutex_;
+    std::unordered_map<std::uint32_t, std::vector<KeptEntry>> kept_;
     std::vector<std::unique_ptr<char[]>> nameBlocks_;
 };
 

@@ -1,17 +1,12 @@
 #include "scan/protected_places.h"
 
+#include "platform/user_places.h"
+#include "scan/folder_on_disk.h"
 #include "scan/folder_rules.h"
 
 #include <array>
-#include <cstdlib>
 #include <initializer_list>
 #include <utility>
-
-#ifndef _WIN32
-#include <climits>
-#include <pwd.h>
-#include <unistd.h>
-#endif
 
 namespace hm {
 namespace {
@@ -27,6 +22,11 @@ constexpr std::array<std::string_view, 6> kVersionControlFolders{".git", ".hg", 
 constexpr std::array<std::string_view, 3> kMailFolders{"cur", "new", "tmp"};
 // Windows writes these itself in any case ($Recycle.Bin on a system drive).
 constexpr std::array<std::string_view, 3> kRecycleBins{"$RECYCLE.BIN", "RECYCLER", "Recycled"};
+// Syncthing's folder marker and its versions, Dropbox's cache: folders of
+// their own, wherever the synced folder lies.
+constexpr std::array<std::string_view, 3> kSyncMarkers{".stfolder", ".stversions", ".dropbox.cache"};
+constexpr std::array<std::string_view, 9> kPlaceholders{".gitkeep", ".keep", ".gitignore", ".npmignore", ".placeholder",
+                                                        ".empty", ".hgkeep", "__init__.py", ".stfolder"};
 
 // .Trash, or .Trash- followed by a user id.
 bool IsMountTrashName(std::string_view name, PathStyle style)
@@ -40,6 +40,26 @@ bool IsMountTrashName(std::string_view name, PathStyle style)
             return false;
     }
     return true;
+}
+
+bool AllDigits(std::string_view text)
+{
+    if (text.empty())
+        return false;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+    }
+    return true;
+}
+
+// PG_<version>_<catalog>, the folder a PostgreSQL tablespace keeps its files in.
+bool IsTablespaceName(std::string_view name, PathStyle style)
+{
+    if (name.size() < 6 || !SameName(name.substr(0, 3), "PG_", style))
+        return false;
+    const std::size_t cut = name.find('_', 3);
+    return cut != std::string_view::npos && AllDigits(name.substr(3, cut - 3)) && AllDigits(name.substr(cut + 1));
 }
 
 bool IsSeparator(char c, PathStyle style)
@@ -75,24 +95,58 @@ bool SplitLastName(std::string_view path, PathStyle style, std::string& parent, 
     return true;
 }
 
-enum Mark : std::uint8_t { Cur = 1, New = 2, Tmp = 4, Objects = 8, Refs = 16, Head = 32 };
+struct Words {
+    std::string_view id;
+    std::string_view name;
+    std::string_view reason;
+};
 
-} // namespace
-
-std::string_view ProtectedPlaceName(ProtectedPlace place)
+Words WordsOf(ProtectedPlace place)
 {
+    using P = ProtectedPlace;
     switch (place) {
-    case ProtectedPlace::Trash: return "the trash";
-    case ProtectedPlace::VersionControl: return "version-control data";
-    case ProtectedPlace::MailFolder: return "a mail folder";
-    case ProtectedPlace::LostAndFound: return "the file system's lost+found";
-    case ProtectedPlace::ContainerStorage: return "container storage";
-    case ProtectedPlace::None: break;
+    case P::Trash: return {"trash", "the trash", "moving its entries again orphans their restore records"};
+    case P::VersionControl:
+        return {"version-control", "version-control data", "git and its kin stop working without its empty folders"};
+    case P::MailFolder: return {"maildir", "a mail folder", "mail programs need cur, new and tmp"};
+    case P::LostAndFound:
+        return {"lost+found", "the file system's lost+found", "fsck puts what it recovers there"};
+    case P::ContainerStorage:
+        return {"container-storage", "container storage", "the images' layers need their empty folders"};
+    case P::PostgreSql:
+        return {"postgresql", "a PostgreSQL data folder", "the server won't start without its empty folders"};
+    case P::MySql:
+        return {"mysql", "a MySQL or MariaDB data folder", "a database without tables is an empty folder"};
+    case P::SubversionRepository:
+        return {"svn-repository", "a Subversion repository", "commits fail without db/transactions"};
+    case P::SubversionWorkingCopy:
+        return {"svn-working-copy", "a Subversion working copy", "every folder in it is versioned"};
+    case P::OsTree: return {"ostree", "an OSTree repository", "its tools need its empty folders"};
+    case P::Flatpak:
+        return {"flatpak", "a Flatpak installation", "its apps and runtimes need their empty folders to start"};
+    case P::WinePrefix:
+        return {"wine-prefix", "a Wine prefix", "its programs need its temporary and known folders"};
+    case P::SystemRoot:
+        return {"system-root", "an operating system's root", "its proc, sys, dev and tmp are mounted on or written to"};
+    case P::SyncMarker:
+        return {"sync-marker", "a sync client's marker", "the client stops, fearing data loss, when it is gone"};
+    case P::Submodule:
+        return {"git-submodule", "a git submodule", "git shows it deleted when its folder is gone"};
+    case P::UserFolder:
+        return {"user-folder", "one of the desktop's user folders",
+                "the desktop moves a missing one to the home folder itself"};
+    case P::TemporaryFolder:
+        return {"temporary-folder", "the temporary folder", "programs write their temporary files there"};
+    case P::MountPoint:
+        return {"mount-point", "a mount point the system names", "mounting fails once it is gone"};
+    case P::MhMail: return {"mh-mail", "MH's mail folders", "the mail tools change into them"};
+    case P::AppFolders:
+        return {"app-folders", "an app's own folders", "the system keeps them for its apps and the Start menu"};
+    case P::Placeholder: return {"placeholder", "a placeholder file", "it is there to keep its folder"};
+    case P::None: break;
     }
-    return "a protected place";
+    return {"protected", "a protected place", "another program keeps it"};
 }
-
-namespace {
 
 std::string Joined(std::initializer_list<std::string_view> parts)
 {
@@ -102,7 +156,38 @@ std::string Joined(std::initializer_list<std::string_view> parts)
     return text;
 }
 
+// The names below a folder that a .gitmodules line "path = a/b" names.
+void AddSubmodulePath(std::string_view value, std::vector<std::string>& paths)
+{
+    while (!value.empty() && (value.back() == ' ' || value.back() == '\t' || value.back() == '\r'))
+        value.remove_suffix(1);
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+        value = value.substr(1, value.size() - 2);
+    while (!value.empty() && value.back() == '/')
+        value.remove_suffix(1);
+    while (value.starts_with("./"))
+        value.remove_prefix(2);
+    if (value.empty() || value.front() == '/' || value == "." || value.find("..") != std::string_view::npos)
+        return;
+    paths.emplace_back(value);
+}
+
 } // namespace
+
+std::string_view ProtectedPlaceName(ProtectedPlace place)
+{
+    return WordsOf(place).name;
+}
+
+std::string_view ProtectedPlaceId(ProtectedPlace place)
+{
+    return WordsOf(place).id;
+}
+
+std::string_view ProtectedPlaceReason(ProtectedPlace place)
+{
+    return WordsOf(place).reason;
+}
 
 std::string NothingListedText(std::string_view root, ProtectedPlace place)
 {
@@ -114,49 +199,43 @@ std::string InsideProtectedText(std::string_view path, ProtectedPlace place)
     return Joined({"'", path, "' is inside ", ProtectedPlaceName(place), " and is left alone"});
 }
 
+std::string IsProtectedText(std::string_view path, ProtectedPlace place)
+{
+    return Joined({"'", path, "' is ", ProtectedPlaceName(place), " and is left alone"});
+}
+
 std::string HoldsProtectedText(std::string_view path, std::string_view place, ProtectedPlace kind)
 {
     return Joined({"'", path, "' holds '", place, "' (", ProtectedPlaceName(kind), "), which is kept"});
 }
 
-void ListingMarks::Folder(std::string_view name, PathStyle style)
+std::string KeptText(std::string_view path, ProtectedPlace place)
 {
-    for (std::size_t i = 0; i < kMailFolders.size(); ++i) {
-        if (SameName(name, kMailFolders[i], style))
-            marks_ |= static_cast<std::uint8_t>(1u << i);
+    return Joined({"'", path, "' is kept: ", ProtectedPlaceName(place), " (", ProtectedPlaceReason(place), ")"});
+}
+
+bool IsPlaceholderFile(std::string_view name, PathStyle style)
+{
+    if (name.size() < 5 || (name.front() != '.' && name.front() != '_'))
+        return false;
+    for (std::string_view placeholder : kPlaceholders) {
+        if (SameName(name, placeholder, style))
+            return true;
     }
-    if (SameName(name, "objects", style))
-        marks_ |= Objects;
-    else if (SameName(name, "refs", style))
-        marks_ |= Refs;
-}
-
-void ListingMarks::File(std::string_view name, PathStyle style)
-{
-    if (SameName(name, "HEAD", style))
-        marks_ |= Head;
-}
-
-bool ListingMarks::Maildir() const
-{
-    return (marks_ & (Cur | New | Tmp)) == (Cur | New | Tmp);
-}
-
-bool ListingMarks::GitRepository() const
-{
-    return (marks_ & (Objects | Refs | Head)) == (Objects | Refs | Head);
+    return false;
 }
 
 ProtectedPlaces::ProtectedPlaces(std::vector<Place> places) : places_(std::move(places))
 {
-    std::vector<std::string_view> names{".", "_", "lost+found"};
-    names.insert(names.end(), kMailFolders.begin(), kMailFolders.end());
-    names.insert(names.end(), kRecycleBins.begin(), kRecycleBins.end());
+    lastNames_.reserve(places_.size());
     for (const Place& place : places_) {
         const std::size_t cut = place.path.find_last_of("/\\");
         lastNames_.push_back(place.path.substr(cut == std::string::npos ? 0 : cut + 1));
-        names.push_back(lastNames_.back());
     }
+    std::vector<std::string_view> names{".", "_", "lost+found", "PG_"};
+    names.insert(names.end(), kMailFolders.begin(), kMailFolders.end());
+    names.insert(names.end(), kRecycleBins.begin(), kRecycleBins.end());
+    names.insert(names.end(), lastNames_.begin(), lastNames_.end());
     for (std::string_view name : names) {
         if (name.empty())
             continue;
@@ -173,133 +252,146 @@ ProtectedPlaces::ProtectedPlaces(std::vector<Place> places) : places_(std::move(
 ProtectedPlaces ProtectedPlaces::ForThisUser()
 {
     std::vector<Place> places;
-#ifndef _WIN32
-    std::vector<std::string> dataHomes;
-    if (const char* data = std::getenv("XDG_DATA_HOME"); data && data[0] == '/')
-        dataHomes.emplace_back(data);
-    if (const char* home = std::getenv("HOME"); home && home[0] == '/')
-        dataHomes.push_back(std::string(home) + "/.local/share");
-    else if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/')
-        dataHomes.push_back(std::string(pw->pw_dir) + "/.local/share");
-    const auto add = [&](std::string path, ProtectedPlace kind) {
-        // Where it really is: the scan sees folders by their real paths.
-        if (char resolved[PATH_MAX]; ::realpath(path.c_str(), resolved))
-            path = resolved;
-        for (const Place& known : places) {
-            if (known.path == path)
-                return;
+    for (UserPlace& place : PlacesOfThisUser()) {
+        ProtectedPlace kind = ProtectedPlace::None;
+        switch (place.kind) {
+        case UserPlace::Kind::Trash: kind = ProtectedPlace::Trash; break;
+        case UserPlace::Kind::ContainerStorage: kind = ProtectedPlace::ContainerStorage; break;
+        case UserPlace::Kind::UserFolder: kind = ProtectedPlace::UserFolder; break;
+        case UserPlace::Kind::Temporary: kind = ProtectedPlace::TemporaryFolder; break;
+        case UserPlace::Kind::MountPoint: kind = ProtectedPlace::MountPoint; break;
+        case UserPlace::Kind::MhMail: kind = ProtectedPlace::MhMail; break;
+        case UserPlace::Kind::Flatpak: kind = ProtectedPlace::Flatpak; break;
+        case UserPlace::Kind::AppFolders: kind = ProtectedPlace::AppFolders; break;
         }
-        places.push_back(Place{std::move(path), kind});
-    };
-    for (const std::string& data : dataHomes) {
-        add(data + "/Trash", ProtectedPlace::Trash);
-        add(data + "/containers/storage", ProtectedPlace::ContainerStorage); // Podman, Buildah
-        add(data + "/docker", ProtectedPlace::ContainerStorage);             // Docker without root
+        places.push_back(Place{std::move(place.path), kind, place.wholeTree});
     }
-    add("/var/lib/containers/storage", ProtectedPlace::ContainerStorage);
-    add("/var/lib/docker", ProtectedPlace::ContainerStorage);
-#endif
     return ProtectedPlaces(std::move(places));
 }
 
-ProtectedPlace ProtectedPlaces::PlaceOf(std::string_view name, PathStyle style, ParentFolder& parent) const
+Kept ProtectedPlaces::PlaceOf(std::string_view name, PathStyle style, ParentFolder& parent) const
 {
-    if (parent.IsGitRepository())
-        return ProtectedPlace::VersionControl;
     if (name.empty() || !firstBytes_[static_cast<unsigned char>(name.front())])
-        return ProtectedPlace::None;
+        return {};
     for (std::string_view vcs : kVersionControlFolders) {
         if (SameName(name, vcs, style))
-            return ProtectedPlace::VersionControl;
+            return {ProtectedPlace::VersionControl};
+    }
+    for (std::string_view sync : kSyncMarkers) {
+        if (SameName(name, sync, style))
+            return {ProtectedPlace::SyncMarker};
     }
     for (std::string_view mail : kMailFolders) {
-        if (SameName(name, mail, style))
-            return parent.IsMaildir() ? ProtectedPlace::MailFolder : ProtectedPlace::None;
+        if (SameName(name, mail, style)) {
+            if (parent.Holds(Marker::Cur) && parent.Holds(Marker::New) && parent.Holds(Marker::Tmp))
+                return {ProtectedPlace::MailFolder};
+            break;
+        }
     }
     bool recycleBin = false;
     for (std::string_view bin : kRecycleBins)
         recycleBin = recycleBin || (name.size() == bin.size() && EqualsIgnoringCase(name, bin));
     if (recycleBin || IsMountTrashName(name, style))
-        return parent.IsMountRoot() ? ProtectedPlace::Trash : ProtectedPlace::None;
+        return parent.IsMountRoot() ? Kept{ProtectedPlace::Trash} : Kept{};
     if (SameName(name, "lost+found", style))
-        return parent.IsMountRoot() ? ProtectedPlace::LostAndFound : ProtectedPlace::None;
+        return parent.IsMountRoot() ? Kept{ProtectedPlace::LostAndFound} : Kept{};
+    if (IsTablespaceName(name, style))
+        return {ProtectedPlace::PostgreSql};
     for (std::size_t i = 0; i < places_.size(); ++i) {
         if (SameName(name, lastNames_[i], style) && SameName(parent.PathOf(name), places_[i].path, style))
-            return places_[i].kind;
+            return {places_[i].kind, places_[i].wholeTree};
     }
+    return {};
+}
+
+ProtectedPlace ProtectedPlaces::StoreOf(PathStyle style, ParentFolder& folder)
+{
+    (void)style;
+    using M = Marker;
+    const auto has = [&](M marker) { return folder.Holds(marker); };
+    if (has(M::Objects) && has(M::Refs)) {
+        if (has(M::Head))
+            return ProtectedPlace::VersionControl; // git's own test of a bare repository
+        if (has(M::Config))
+            return ProtectedPlace::OsTree;
+    }
+    if (has(M::PgVersion) && has(M::Global))
+        return ProtectedPlace::PostgreSql;
+    if (has(M::Ibdata1) || has(M::MysqlIbd) || has(M::AriaLogControl) || (has(M::AutoCnf) && has(M::MysqlFolder)))
+        return ProtectedPlace::MySql;
+    if (has(M::Format) && has(M::Db))
+        return ProtectedPlace::SubversionRepository;
+    if (has(M::SvnFolder))
+        return ProtectedPlace::SubversionWorkingCopy;
+    if (has(M::Deploy) && has(M::Files) && has(M::Metadata))
+        return ProtectedPlace::Flatpak;
+    if (has(M::SystemReg) && has(M::DriveC))
+        return ProtectedPlace::WinePrefix;
+    // The names alone only make it a candidate; two look-ups tell. The root
+    // of the running system is judged by the system-folder rule instead.
+    if (has(M::Etc) && (has(M::Usr) || has(M::Var)) && folder.PathOf({}) != "/" &&
+        folder.HoldsAt({"etc", "os-release"}) &&
+        ((has(M::Var) && folder.HoldsAt({"var", "lib", "dpkg", "status"})) ||
+         (has(M::Usr) && folder.HoldsAt({"usr", "lib", "os-release"}))))
+        return ProtectedPlace::SystemRoot;
     return ProtectedPlace::None;
+}
+
+std::vector<std::string> ProtectedPlaces::SubmodulePaths(ParentFolder& folder)
+{
+    std::vector<std::string> paths;
+    std::string text;
+    if (!folder.Holds(Marker::GitModules) || !folder.Holds(Marker::DotGit) || !folder.ReadFile(".gitmodules", text))
+        return paths;
+    std::string_view rest = text;
+    while (!rest.empty()) {
+        const std::size_t end = rest.find('\n');
+        std::string_view line = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
+            line.remove_prefix(1);
+        if (!line.starts_with("path"))
+            continue;
+        line.remove_prefix(4);
+        while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
+            line.remove_prefix(1);
+        if (line.empty() || line.front() != '=')
+            continue;
+        line.remove_prefix(1);
+        while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
+            line.remove_prefix(1);
+        AddSubmodulePath(line, paths);
+    }
+    return paths;
 }
 
 ProtectedPlace ProtectedPlaces::Around(FileSystem& fileSystem, const std::string& folder) const
 {
     const PathStyle style = fileSystem.Style();
-    if (FolderOnDisk(fileSystem, FileSystem::kNoHandle, folder).IsGitRepository())
-        return ProtectedPlace::VersionControl;
+    FolderOnDisk self(fileSystem, FileSystem::kNoHandle, folder);
+    if (const ProtectedPlace store = StoreOf(style, self); store != ProtectedPlace::None)
+        return store;
     std::string path = folder;
     std::string parent;
     std::string name;
+    std::string below; // the names from path down to folder, joined by '/'
     while (SplitLastName(path, style, parent, name)) {
+        below = below.empty() ? name : name + '/' + below;
         FolderOnDisk holder(fileSystem, FileSystem::kNoHandle, parent);
-        if (const ProtectedPlace place = PlaceOf(name, style, holder); place != ProtectedPlace::None)
-            return place;
+        if (const Kept kept = PlaceOf(name, style, holder); kept && kept.wholeTree)
+            return kept.place;
+        if (const ProtectedPlace store = StoreOf(style, holder); store != ProtectedPlace::None)
+            return store;
+        for (const std::string& submodule : SubmodulePaths(holder)) {
+            const bool same = style == PathStyle::Windows ? EqualsIgnoringCase(below, submodule) : below == submodule;
+            const bool inside = below.size() > submodule.size() && below[submodule.size()] == '/' &&
+                                SameName(std::string_view(below).substr(0, submodule.size()), submodule, style);
+            if (same || inside)
+                return ProtectedPlace::Submodule;
+        }
         path = parent;
     }
     return ProtectedPlace::None;
-}
-
-FolderOnDisk::FolderOnDisk(FileSystem& fileSystem, FileSystem::Handle handle, std::string_view path)
-    : fs_(fileSystem), handle_(handle), path_(path)
-{
-}
-
-FolderOnDisk::~FolderOnDisk()
-{
-    if (owned_ && handle_ != FileSystem::kNoHandle)
-        fs_.CloseFolder(handle_);
-}
-
-FileSystem::Handle FolderOnDisk::Handle()
-{
-    if (handle_ == FileSystem::kNoHandle && !owned_) {
-        owned_ = true; // tried once; a folder that can't be opened answers no
-        if (fs_.OpenFolder(std::string(path_), /*followLink=*/true, handle_) != 0)
-            handle_ = FileSystem::kNoHandle;
-    }
-    return handle_;
-}
-
-bool FolderOnDisk::Holds(std::string_view name, bool folder)
-{
-    EntryInfo info;
-    const FileSystem::Handle handle = Handle();
-    return handle != FileSystem::kNoHandle && fs_.Inspect(handle, name, info) == 0 &&
-           (info.type == EntryType::Folder) == folder;
-}
-
-bool FolderOnDisk::IsMountRoot()
-{
-    FolderIdentity identity;
-    const FileSystem::Handle handle = Handle();
-    return handle != FileSystem::kNoHandle && fs_.Identify(handle, identity) == 0 && identity.mountRoot;
-}
-
-bool FolderOnDisk::IsMaildir()
-{
-    return Holds("cur", true) && Holds("new", true) && Holds("tmp", true);
-}
-
-bool FolderOnDisk::IsGitRepository()
-{
-    return Holds("HEAD", false) && Holds("objects", true) && Holds("refs", true);
-}
-
-std::string FolderOnDisk::PathOf(std::string_view name)
-{
-    std::string path(path_);
-    if (path.empty() || path.back() != Separator(fs_.Style()))
-        path += Separator(fs_.Style());
-    path += name;
-    return path;
 }
 
 } // namespace hm

@@ -53,6 +53,8 @@ public:
         };
         std::vector<Frame> frames;
         std::string path = ResultPrefix(root, separator_);
+        if (snapshot_.WaitSettled(0) & F::HoldsProtected)
+            Kept(0, path);
         frames.push_back({0, 0, path.size()});
         while (!frames.empty()) {
             Frame& frame = frames.back();
@@ -77,6 +79,8 @@ public:
                 Fail(path, index);
                 continue;
             }
+            if (flags & F::HoldsProtected)
+                Kept(index, path);
             if (!(flags & F::kRuledOut))
                 JudgeFolder(node, flags, path);
             if (node.childCount > 0)
@@ -99,6 +103,21 @@ private:
         if (options.ignoreHiddenFolders && (flags & SnapshotNode::Hidden) && !(flags & SnapshotNode::DirectFiles))
             return;
         listener_.FolderFound(path);
+    }
+
+    // The places kept in or as the folder at path.
+    void Kept(std::uint32_t index, const std::string& path)
+    {
+        for (const FolderSnapshot::KeptEntry& kept : snapshot_.KeptIn(index)) {
+            if (kept.name.empty()) {
+                listener_.PlaceKept(path, kept.place);
+                continue;
+            }
+            std::string inside = path;
+            inside += separator_;
+            inside += kept.name;
+            listener_.PlaceKept(inside, kept.place);
+        }
     }
 
     void Fail(const std::string& path, std::uint32_t index)

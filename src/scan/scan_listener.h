@@ -1,5 +1,7 @@
 #pragma once
 
+#include "scan/protected_places.h"
+
 #include <string>
 #include <string_view>
 
@@ -30,6 +32,13 @@ public:
     // A root that lies inside a protected place: nothing below it is read, and
     // message says why ("'X' is inside the trash; nothing in it is listed").
     virtual void RootProtected(const std::string& message) { (void)message; }
+    // A protected place met below a root (path), which is kept: neither it
+    // nor any folder above it is in the result. In result order too.
+    virtual void PlaceKept(const std::string& path, ProtectedPlace place)
+    {
+        (void)path;
+        (void)place;
+    }
 };
 
 } // namespace hm

@@ -70,7 +70,7 @@ void FolderSnapshot::Reader::Complete(std::uint32_t index, std::uint16_t extra)
         } else if (!(flags & F::Gone)) {
             own |= TreeFlagsOf(flags);
             const std::uint16_t tree = flags | own;
-            if ((tree & F::Failed) || !(tree & F::kRuledOut))
+            if ((tree & (F::Failed | F::HoldsProtected)) || !(tree & F::kRuledOut))
                 own |= F::Interesting;
             up = (tree | own) & (F::TreeFiles | F::TreeNonZero | F::TreeIncomplete | F::TreeMount | F::Interesting);
         }
@@ -106,6 +106,12 @@ void FolderSnapshot::Reader::RecordError(std::uint32_t index, int error)
         std::lock_guard lock(snapshot_.errorsMutex_);
         snapshot_.errors_[index] = error;
     }
+}
+
+void FolderSnapshot::Reader::RecordKept(std::uint32_t index, std::string_view name, ProtectedPlace place)
+{
+    std::lock_guard lock(snapshot_.keptMutex_);
+    snapshot_.kept_[index].push_back(KeptEntry{std::string(name), place});
 }
 
 } // namespace hm

@@ -4,15 +4,62 @@
 
 namespace hm {
 
-bool FolderSnapshot::Reader::KeepOutProtected(Worker& worker, std::uint32_t index, const ListingMarks& marks)
+bool FolderSnapshot::Reader::KeepOutProtected(Worker& worker, std::uint32_t index, ReadParent& parent,
+                                              const std::vector<std::string>& submodules)
 {
-    ReadParent parent(*this, worker, index, marks);
-    const std::size_t before = worker.children.size();
-    std::erase_if(worker.children, [&](const ChildName& child) {
-        return settings_.protectedPlaces->PlaceOf({child.name, child.length}, style_, parent) !=
-               ProtectedPlace::None;
+    bool holds = false;
+    std::erase_if(worker.children, [&](ChildName& child) {
+        const std::string_view name(child.name, child.length);
+        Kept kept = settings_.protectedPlaces->PlaceOf(name, style_, parent);
+        for (const std::string& submodule : submodules) {
+            if (!kept && submodule.find('/') == std::string::npos &&
+                (style_ == PathStyle::Windows ? EqualsIgnoringCase(submodule, name) : submodule == name))
+                kept = Kept{ProtectedPlace::Submodule};
+        }
+        if (!kept)
+            return false;
+        holds = true;
+        RecordKept(index, name, kept.place);
+        child.kept = !kept.wholeTree;
+        return kept.wholeTree;
     });
-    return worker.children.size() != before;
+    return holds;
+}
+
+std::vector<std::string> FolderSnapshot::Reader::TakeSubmodules(std::uint32_t index)
+{
+    std::vector<std::string> paths;
+    if (submodulesWaiting_.load(std::memory_order_acquire) == 0)
+        return paths;
+    std::lock_guard lock(submodulesMutex_);
+    if (auto it = submodules_.find(index); it != submodules_.end()) {
+        paths = std::move(it->second);
+        submodules_.erase(it);
+        submodulesWaiting_.fetch_sub(1, std::memory_order_release);
+    }
+    return paths;
+}
+
+void FolderSnapshot::Reader::PassSubmodules(std::uint32_t first, std::uint32_t count,
+                                            const std::vector<std::string>& submodules)
+{
+    for (const std::string& submodule : submodules) {
+        const std::size_t cut = submodule.find('/');
+        if (cut == std::string::npos)
+            continue;
+        const std::string_view top = std::string_view(submodule).substr(0, cut);
+        for (std::uint32_t i = first; i < first + count; ++i) {
+            const std::string_view name = snapshot_.At(i).Name();
+            if (style_ == PathStyle::Windows ? EqualsIgnoringCase(top, name) : top == name) {
+                std::lock_guard lock(submodulesMutex_);
+                auto [it, added] = submodules_.try_emplace(i);
+                if (added)
+                    submodulesWaiting_.fetch_add(1, std::memory_order_release);
+                it->second.push_back(submodule.substr(cut + 1));
+                break;
+            }
+        }
+    }
 }
 
 PendingFolder* FolderSnapshot::Reader::ReadChild(Worker& worker, const Task& task)
@@ -85,10 +132,28 @@ PendingFolder* FolderSnapshot::Reader::ReadFolder(Worker& worker, std::uint32_t 
         Settle(index, SnapshotNode::Failed, false);
         return nullptr;
     }
-    if (settings_.protectedPlaces && !worker.children.empty() && KeepOutProtected(worker, index, collector.marks))
-        collector.flags |= SnapshotNode::HoldsProtected;
-    if (LoadFlags(node) & SnapshotNode::DirectNonZero)
-        collector.flags |= SnapshotNode::DirectNonZero; // too new itself
+    std::vector<std::string> submodules;
+    if (settings_.protectedPlaces) {
+        ReadParent self(*this, worker, index, collector.marks, handle);
+        if (const ProtectedPlace store = ProtectedPlaces::StoreOf(style_, self); store != ProtectedPlace::None) {
+            // Another program's store: nothing in it is read, and its own
+            // files are its program's.
+            RecordKept(index, {}, store);
+            worker.children.clear();
+            worker.unsized.Clear();
+            collector.flags |= SnapshotNode::HoldsProtected;
+        } else if (!worker.children.empty()) {
+            submodules = TakeSubmodules(index);
+            if (collector.marks.Has(Marker::GitModules)) {
+                std::vector<std::string> named = ProtectedPlaces::SubmodulePaths(self);
+                submodules.insert(submodules.end(), named.begin(), named.end());
+            }
+            if (KeepOutProtected(worker, index, self, submodules))
+                collector.flags |= SnapshotNode::HoldsProtected;
+        }
+    }
+    // Too new itself, or kept itself.
+    collector.flags |= LoadFlags(node) & (SnapshotNode::DirectNonZero | SnapshotNode::HoldsProtected);
     // Past the limit, the folder gives up its handle once listed and its
     // children are opened step by step from the root instead.
     const bool keepsHandle = !ownsHandle || openFolders_.load(std::memory_order_relaxed) <= settings_.maxOpenFolders;
@@ -128,9 +193,12 @@ PendingFolder* FolderSnapshot::Reader::ReadFolder(Worker& worker, std::uint32_t 
         snapshot_.At(first + i) = SnapshotNode{child.name, index, 0, 0, child.length,
                                                static_cast<std::uint16_t>(
                                                    (child.hidden ? SnapshotNode::Hidden : 0) |
-                                                   (child.tooNew ? SnapshotNode::DirectNonZero : 0)),
+                                                   (child.tooNew ? SnapshotNode::DirectNonZero : 0) |
+                                                   (child.kept ? SnapshotNode::HoldsProtected : 0)),
                                                0};
     }
+    if (!submodules.empty())
+        PassSubmodules(first, count, submodules);
     node.firstChild = first;
     node.childCount = count;
     // The sizes still to look up hold the folder back from being

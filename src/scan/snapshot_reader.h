@@ -4,6 +4,7 @@
 // implement it (snapshot_reader.cpp, snapshot_listing.cpp, snapshot_flags.cpp
 // and folder_snapshot.cpp), and the small pieces it keeps its state in.
 
+#include "scan/folder_on_disk.h"
 #include "scan/folder_snapshot.h"
 #include "scan/folder_rules.h"
 #include "scan/scan_progress.h"
@@ -127,6 +128,7 @@ struct ChildName {
     std::uint16_t length;
     bool hidden;
     bool tooNew;
+    bool kept; // kept itself (what lies in it is read as anywhere else)
 };
 
 } // namespace snapshot_parts
@@ -178,13 +180,18 @@ private:
                     return; // gone since it was listed
             }
             if (known.type == EntryType::Folder && entry.name.size() <= 0xFFFF) {
-                marks.Folder(entry.name, reader_.style_);
+                marks.Note(entry.name, true, reader_.style_);
                 worker_.children.push_back(ChildName{worker_.names.Add(entry.name),
                                                      static_cast<std::uint16_t>(entry.name.size()),
-                                                     entry.hidden, TooNew(entry, known)});
+                                                     entry.hidden, TooNew(entry, known), false});
                 return;
             }
-            marks.File(entry.name, reader_.style_);
+            marks.Note(entry.name, false, reader_.style_);
+            // A file whose job is to keep its folder holds it as data would.
+            if (!(flags & SnapshotNode::DirectNonZero) && IsPlaceholderFile(entry.name, reader_.style_)) {
+                flags |= SnapshotNode::DirectFiles | SnapshotNode::DirectNonZero;
+                return;
+            }
             // A junk file doesn't count, but its age does.
             if (reader_.settings_.junk && known.type == EntryType::RegularFile &&
                 reader_.settings_.junk->Matches(entry.name)) {
@@ -268,11 +275,12 @@ private:
         Handle folder_;
     };
 
-    // A folder being read, as the protected places ask about it.
+    // A folder being read, as the protected places ask about it: from its
+    // listing, and through its handle where a rule needs a look-up.
     class ReadParent final : public ParentFolder {
     public:
-        ReadParent(Reader& reader, Worker& worker, std::uint32_t index, const ListingMarks& marks)
-            : reader_(reader), worker_(worker), index_(index), marks_(marks)
+        ReadParent(Reader& reader, Worker& worker, std::uint32_t index, const ListingMarks& marks, Handle handle)
+            : reader_(reader), worker_(worker), index_(index), marks_(marks), handle_(handle)
         {
         }
         bool IsMountRoot() override
@@ -281,13 +289,24 @@ private:
                 return reader_.settings_.rootIsMountRoot;
             return (LoadFlags(reader_.snapshot_.At(index_)) & SnapshotNode::MountPoint) != 0;
         }
-        bool IsMaildir() override { return marks_.Maildir(); }
-        bool IsGitRepository() override { return marks_.GitRepository(); }
+        bool Holds(Marker marker) override { return marks_.Has(marker); }
+        bool HoldsAt(std::initializer_list<std::string_view> path) override
+        {
+            return HoldsAtThrough(reader_.fs_, handle_, path);
+        }
+        bool ReadFile(std::string_view name, std::string& content) override
+        {
+            return ReadFileThrough(reader_.fs_, handle_, name, content);
+        }
         std::string PathOf(std::string_view name) override
         {
             std::string path = reader_.FolderPath(worker_, index_);
-            path += reader_.settings_.separator;
-            path += name;
+            if (!name.empty()) {
+                path += reader_.settings_.separator;
+                path += name;
+            } else if (path.empty()) {
+                path += reader_.settings_.separator; // the root of it all
+            }
             return path;
         }
 
@@ -296,11 +315,19 @@ private:
         Worker& worker_;
         std::uint32_t index_;
         const ListingMarks& marks_;
+        Handle handle_;
     };
 
-    // Takes the protected places out of a folder's subfolders: they are never
-    // read, and the folder is marked as holding one.
-    bool KeepOutProtected(Worker& worker, std::uint32_t index, const ListingMarks& marks);
+    // Takes the protected places out of a folder's subfolders: those kept
+    // whole are never read, those kept themselves are marked, and the folder
+    // is marked as holding one. submodules: the paths below the folder that
+    // git keeps for its submodules.
+    bool KeepOutProtected(Worker& worker, std::uint32_t index, ReadParent& parent,
+                          const std::vector<std::string>& submodules);
+    // The submodule paths the folder was handed from above, taken out.
+    std::vector<std::string> TakeSubmodules(std::uint32_t index);
+    // Hands the submodule paths below the folder's children to them.
+    void PassSubmodules(std::uint32_t first, std::uint32_t count, const std::vector<std::string>& submodules);
 
     std::uint16_t OrFlags(std::uint32_t index, std::uint16_t bits);
 
@@ -393,6 +420,8 @@ private:
 
     // Why a folder failed, for the failure report.
     void RecordError(std::uint32_t index, int error);
+    // A protected place kept in the folder (name empty: the folder itself).
+    void RecordKept(std::uint32_t index, std::string_view name, ProtectedPlace place);
 
     bool Reserve(std::uint32_t count, std::uint32_t& first);
 
@@ -424,6 +453,10 @@ private:
     std::atomic<std::uint64_t> nextIndex_{0};
     std::atomic<std::size_t> openFolders_{0};
     std::atomic<long long> lastPathShown_{0};
+
+    std::mutex submodulesMutex_;
+    std::unordered_map<std::uint32_t, std::vector<std::string>> submodules_; // by the folder they lie below
+    std::atomic<std::size_t> submodulesWaiting_{0};
 
     std::mutex lateMutex_;
     std::unordered_map<std::uint32_t, PendingFolder*> late_; // folders whose sizes wait for their trees
