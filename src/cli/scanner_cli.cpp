@@ -133,7 +133,8 @@ public:
         PrintJson(JsonLine("kept")
                       .Text("path", path)
                       .Text("kind", ProtectedPlaceId(place))
-                      .Text("reason", KeptText(path, place)));
+                      .Text("reason", std::string(ProtectedPlaceName(place)) + " (" +
+                                          std::string(ProtectedPlaceReason(place)) + ")"));
         Say(Prefixed(KeptText(path, place)));
     }
 

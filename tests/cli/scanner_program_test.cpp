@@ -388,6 +388,67 @@ TEST_F(ScannerProgram, ProtectedPlacesAreNeverListedNorRemoved)
         GTEST_SKIP() << "the places at a file system's root: " << usb.Why();
 }
 
+// The stores ordinary programs make, laid out as each program lays them
+// out, and the places the user's configuration names: nothing in them is
+// offered or moved, each is named with why, and the rest of the tree is
+// judged as anywhere else.
+TEST_F(ScannerProgram, StoresOfOtherProgramsAreKept)
+{
+    const std::string home = tree_.Folder("home");
+    tree_.File("home/.mh_profile", "Path: Mail\n");
+    config_.File("user-dirs.dirs", "XDG_MUSIC_DIR=\"" + tree_.Path("Music") + "\"\n");
+    for (const auto& [file, content] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"pg/PG_VERSION", "15\n"}, {"pg/global/pg_control", "x"}, {"mariadb/ibdata1", "x"},
+             {"mariadb/mysql/db.frm", "x"}, {"svnrepo/format", "5\n"}, {"svnwc/.svn/wc.db", "x"},
+             {"ost/config", "[core]\n"}, {"fp/deploy", "x"}, {"fp/metadata", "[Runtime]\n"},
+             {"wine/system.reg", "WINE REGISTRY Version 2\n"}, {"chroot/etc/os-release", "ID=debian\n"},
+             {"chroot/var/lib/dpkg/status", "x"}, {"wt/.git/HEAD", "ref: refs/heads/main\n"},
+             {"wt/.gitmodules", "[submodule \"lib\"]\n\tpath = vendor/lib\n"}, {"wt/log/.keep", ""},
+             {"wt/tmp/.gitkeep", ""}, {"pkg/migrations/__init__.py", ""}})
+        tree_.File(file, content);
+    const std::vector<std::pair<std::string, const char*>> kept{
+        {"chroot", "system-root"},     {"fp", "flatpak"},          {"home/Mail", "mh-mail"},
+        {"mariadb", "mysql"},          {"Music", "user-folder"},   {"ost", "ostree"},
+        {"pg", "postgresql"},          {"svnrepo", "svn-repository"}, {"svnwc", "svn-working-copy"},
+        {"sync/.stfolder", "sync-marker"}, {"tmpdir", "temporary-folder"}, {"ts/PG_15_202209061", "postgresql"},
+        {"wine", "wine-prefix"},       {"wt/.git", "version-control"}, {"wt/vendor/lib", "git-submodule"}};
+    std::vector<std::string> stay;
+    for (const char* folder : {"pg/pg_notify", "pg/pg_tblspc", "mariadb/emptydb", "svnrepo/db/transactions",
+                               "svnwc/branches", "svnwc/tags", "ost/objects", "ost/refs/heads", "fp/files/lib/GL",
+                               "wine/drive_c/windows/temp", "chroot/proc", "chroot/dev/pts", "chroot/tmp",
+                               "sync/.stfolder", "tmpdir", "ts/PG_15_202209061", "wt/vendor/lib", "home/Mail/drafts",
+                               "home/Mail/lists/work"})
+        stay.push_back(tree_.Folder(folder));
+    std::string expected;
+    for (const char* folder : {"Music/inside", "plain", "sync/docs", "tmpdir/x", "wt/build"})
+        expected += tree_.Folder(folder) + "\n";
+
+    ::setenv("TMPDIR", tree_.Path("tmpdir").c_str(), 1);
+    const std::string realHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+    ::setenv("HOME", home.c_str(), 1);
+    const ProgramRun json = Run({"--defaults", "--json", tree_.Root()});
+    const ProgramRun trashed = Run({"--defaults", "--trash", tree_.Root()});
+    const ProgramRun deleted = Run({"--defaults", "--delete", tree_.Root()});
+    ::setenv("HOME", realHome.c_str(), 1);
+    ::unsetenv("TMPDIR");
+
+    EXPECT_EQ(json.status, 0) << json.err;
+    for (const auto& [folder, kind] : kept) {
+        const std::string line = "{\"event\":\"kept\",\"path\":\"" + tree_.Path(folder) + "\",\"kind\":\"" + kind + "\"";
+        EXPECT_NE(json.out.find(line), std::string::npos) << line << "\n" << json.out;
+    }
+    EXPECT_NE(json.err.find("'" + tree_.Path("pg") + "' is kept: a PostgreSQL data folder (the server won't start"),
+              std::string::npos)
+        << json.err;
+    EXPECT_EQ(trashed.status, 0) << trashed.err;
+    EXPECT_EQ(trashed.out, expected);
+    EXPECT_EQ(deleted.out, "");
+    for (const std::string& folder : stay)
+        EXPECT_TRUE(hm::testing::Exists(folder)) << folder;
+    for (const char* file : {"wt/log/.keep", "wt/tmp/.gitkeep", "pkg/migrations/__init__.py"})
+        EXPECT_TRUE(hm::testing::Exists(tree_.Path(file))) << file;
+}
+
 TEST_F(ScannerProgram, TrashAndDeleteTogetherIsBadUsage)
 {
     tree_.Folder("a");

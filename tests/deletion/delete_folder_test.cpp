@@ -423,7 +423,12 @@ TEST_F(DeleteToTrash, MountPointsAreNeverCrossedInEitherMode)
 // and so does a folder holding one, in either mode.
 TEST_F(DeleteToTrash, ProtectedPlacesAreNeverEntered)
 {
-    context.protectedPlaces = ProtectedPlaces({{tree.Path("data/Trash"), ProtectedPlace::Trash}});
+    context.protectedPlaces = ProtectedPlaces({{tree.Path("data/Trash"), ProtectedPlace::Trash},
+                                               {tree.Folder("Music"), ProtectedPlace::UserFolder, false}});
+    tree.File("pg/PG_VERSION", "15\n");
+    tree.File("pg/global/pg_control", "x");
+    tree.File("wt/log/.keep");
+    const std::string notify = tree.Folder("pg/pg_notify");
     const std::string heads = tree.Folder("repo/.git/refs/heads");
     const std::string old = tree.Folder("data/Trash/files/old");
     for (const char* mail : {"mail/cur", "mail/new", "mail/tmp"})
@@ -438,8 +443,17 @@ TEST_F(DeleteToTrash, ProtectedPlacesAreNeverEntered)
         EXPECT_EQ(error, InsideProtectedText(tree.Path("mail/new"), ProtectedPlace::MailFolder));
         EXPECT_FALSE(Delete(tree.Path("mail")));
         EXPECT_NE(error.find(" (a mail folder), which is kept"), std::string::npos) << error;
+        // A store told by what lies at its top, a file that keeps its
+        // folder, a folder kept itself.
+        EXPECT_FALSE(Delete(notify));
+        EXPECT_EQ(error, InsideProtectedText(notify, ProtectedPlace::PostgreSql));
+        EXPECT_FALSE(Delete(tree.Path("wt")));
+        EXPECT_NE(error.find(" (a placeholder file), which is kept"), std::string::npos) << error;
+        EXPECT_FALSE(Delete(tree.Path("Music")));
+        EXPECT_EQ(error, IsProtectedText(tree.Path("Music"), ProtectedPlace::UserFolder));
     }
     EXPECT_TRUE(Exists(heads) && Exists(old) && Exists(tree.Path("mail/tmp")));
+    EXPECT_TRUE(Exists(notify) && Exists(tree.Path("wt/log/.keep")) && Exists(tree.Path("Music")));
     EXPECT_TRUE(trash.requested.empty());
 }
 
