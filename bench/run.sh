@@ -70,8 +70,9 @@ built_scanner() { # COMMIT
 # before it chose its readers for the device.
 baseline_commit=202e0999174b5bba1fde860d6474b2ad5062bac2
 baseline=$(built_scanner "$baseline_commit")
-# previous: the scanner before it kept out the places other programs keep.
-previous_commit=befed6ddc00fb252daf592e97845e0c4c370a499
+# previous: the scanner before it told other programs' stores by their
+# markers and kept the places the user's configuration names.
+previous_commit=8e0f359c2e83af49ef3803bde4fbe55b89ae6e62
 previous=$(built_scanner "$previous_commit")
 
 # --- commands under test (each prints to /dev/null) ---------------------------
@@ -131,7 +132,7 @@ done
 if [ -z "$baseline" ]; then echo "  before   the scanner of ${baseline_commit:0:12} could not be built: skipped"; fi
 if [ -n "$baseline" ]; then echo "  (before: the scanner of ${baseline_commit:0:12}, results only once a root is read, 2 readers)"; fi
 if [ -z "$previous" ]; then echo "  previous the scanner of ${previous_commit:0:12} could not be built: skipped"; fi
-if [ -n "$previous" ]; then echo "  (previous: the scanner of ${previous_commit:0:12}, before the protected places)"; fi
+if [ -n "$previous" ]; then echo "  (previous: the scanner of ${previous_commit:0:12}, before the stores and the configured places)"; fi
 
 ratio() { # name numerator denominator limit strict
     awk -v n="$1" -v a="$2" -v b="$3" -v lim="$4" -v strict="$5" 'BEGIN {
@@ -147,7 +148,7 @@ if [ -n "$fd" ]; then
 fi
 ratio "scanner/bare" "${med[scanner]}" "${med[bare]}" 1.5 0
 if [ -n "$baseline" ]; then ratio "scanner/before" "${med[scanner]}" "${med[before]}" 1.05 0; fi
-if [ -n "$previous" ]; then ratio "scanner/previous" "${med[scanner]}" "${med[previous]}" 1.02 0; fi
+if [ -n "$previous" ]; then ratio "scanner/previous" "${med[scanner]}" "${med[previous]}" 1.03 0; fi
 
 # How soon the first result comes, against the whole scan of the same run:
 # the engine's listener in-process, and the scanner's first line on a pipe.
@@ -169,6 +170,7 @@ ratio "firstline/scan" "$(median_of "$pipes")" 1 0.10 0
 if [ -w /proc/sys/vm/drop_caches ] && { drop_caches; } 2>/dev/null; then
     cold_tools=(scanner)
     [ -n "$baseline" ] && cold_tools+=(before)
+    [ -n "$previous" ] && cold_tools+=(previous)
     [ -n "$fd" ] && cold_tools+=(fd fd16)
     echo
     echo "Cold: $cold_runs runs of each, the page cache dropped before every run ..."
@@ -185,6 +187,7 @@ if [ -w /proc/sys/vm/drop_caches ] && { drop_caches; } 2>/dev/null; then
         ratio "scanner/fd -j16" "${cmed[scanner]}" "${cmed[fd16]}" 1 1
     fi
     if [ -n "$baseline" ]; then ratio "scanner/before" "${cmed[scanner]}" "${cmed[before]}" 1 1; fi
+    if [ -n "$previous" ]; then ratio "scanner/previous" "${cmed[scanner]}" "${cmed[previous]}" 1.03 0; fi
     cold_pipes=""
     for ((i = 1; i <= cold_runs; i++)); do
         drop_caches

@@ -527,6 +527,13 @@ TEST_F(DeleteToTrash, WindowsPathsAreReachedFromTheirDriveOrShare)
     tree.Folder("Data/repo/.GIT/refs");
     EXPECT_FALSE(Delete("C:\\Data\\repo\\.GIT\\refs"));
     EXPECT_EQ(error, InsideProtectedText("C:\\Data\\repo\\.GIT\\refs", ProtectedPlace::VersionControl));
+    // And so do a store's markers: a Wine prefix spelled in capitals, told
+    // from the listing even where its registry is an empty file.
+    tree.File("Data/prefix/SYSTEM.REG", "");
+    tree.Folder("Data/prefix/Drive_C/windows/temp");
+    EXPECT_FALSE(Delete("C:\\Data\\prefix"));
+    EXPECT_EQ(error, IsProtectedText("C:\\Data\\prefix", ProtectedPlace::WinePrefix));
+    EXPECT_TRUE(Exists(tree.Path("Data/prefix/Drive_C/windows/temp")));
 }
 
 // --- For good -----------------------------------------------------------------
