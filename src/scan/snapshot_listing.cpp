@@ -8,7 +8,8 @@ bool FolderSnapshot::Reader::KeepOutProtected(Worker& worker, std::uint32_t inde
                                               const std::vector<std::string>& submodules)
 {
     bool holds = false;
-    std::erase_if(worker.children, [&](ChildName& child) {
+    bool anyWhole = false;
+    for (ChildName& child : worker.children) {
         const std::string_view name(child.name, child.length);
         Kept kept = settings_.protectedPlaces->PlaceOf(name, style_, parent);
         for (const std::string& submodule : submodules) {
@@ -17,12 +18,17 @@ bool FolderSnapshot::Reader::KeepOutProtected(Worker& worker, std::uint32_t inde
                 kept = Kept{ProtectedPlace::Submodule};
         }
         if (!kept)
-            return false;
+            continue;
         holds = true;
         RecordKept(index, name, kept.place);
-        child.kept = !kept.wholeTree;
-        return kept.wholeTree;
-    });
+        child.kept = true;
+        if (kept.wholeTree) {
+            child.length = 0; // never read: taken out below
+            anyWhole = true;
+        }
+    }
+    if (anyWhole)
+        std::erase_if(worker.children, [](const ChildName& child) { return child.length == 0; });
     return holds;
 }
 

@@ -40,7 +40,8 @@ struct ProgramRun {
 // workingFolder, when given, is the folder the program starts in; with
 // outClosed, it starts without a standard output.
 ProgramRun RunProgram(const std::vector<std::string>& args, const std::string& configHome,
-                      const std::string& workingFolder = {}, bool outClosed = false)
+                      const std::string& workingFolder = {}, bool outClosed = false,
+                      const std::vector<std::string>& extraEnv = {})
 {
     TempTree capture;
     const std::string outPath = capture.Path("out");
@@ -49,9 +50,13 @@ ProgramRun RunProgram(const std::vector<std::string>& args, const std::string& c
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         const std::string_view entry(*e);
-        if (entry.rfind("XDG_CONFIG_HOME=", 0) != 0 && entry.rfind("XDG_DATA_HOME=", 0) != 0)
+        bool replaced = entry.rfind("XDG_CONFIG_HOME=", 0) == 0 || entry.rfind("XDG_DATA_HOME=", 0) == 0;
+        for (const std::string& extra : extraEnv)
+            replaced = replaced || entry.rfind(extra.substr(0, extra.find('=') + 1), 0) == 0;
+        if (!replaced)
             env.emplace_back(*e);
     }
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
     env.push_back("XDG_CONFIG_HOME=" + configHome);
     // The trash of --trash lies beside the settings, never in the user's.
     env.push_back("XDG_DATA_HOME=" + configHome + "/data");
@@ -107,12 +112,13 @@ protected:
     ProgramRun Run(const std::vector<std::string>& args, const std::string& workingFolder = {},
                    bool outClosed = false)
     {
-        return RunProgram(args, config_.Root(), workingFolder, outClosed);
+        return RunProgram(args, config_.Root(), workingFolder, outClosed, env_);
     }
     void Store(const std::string& iniText) { config_.File("Quillfern.ini", iniText); }
 
     TempTree tree_;
     TempTree config_;
+    std::vector<std::string> env_; // NAME=VALUE, for the program only
 };
 
 TEST_F(ScannerProgram, PrintsTheResultOneALine)
@@ -423,14 +429,10 @@ TEST_F(ScannerProgram, StoresOfOtherProgramsAreKept)
     for (const char* folder : {"Music/inside", "plain", "sync/docs", "tmpdir/x", "wt/build"})
         expected += tree_.Folder(folder) + "\n";
 
-    ::setenv("TMPDIR", tree_.Path("tmpdir").c_str(), 1);
-    const std::string realHome = std::getenv("HOME") ? std::getenv("HOME") : "";
-    ::setenv("HOME", home.c_str(), 1);
+    env_ = {"TMPDIR=" + tree_.Path("tmpdir"), "HOME=" + home};
     const ProgramRun json = Run({"--defaults", "--json", tree_.Root()});
     const ProgramRun trashed = Run({"--defaults", "--trash", tree_.Root()});
     const ProgramRun deleted = Run({"--defaults", "--delete", tree_.Root()});
-    ::setenv("HOME", realHome.c_str(), 1);
-    ::unsetenv("TMPDIR");
 
     EXPECT_EQ(json.status, 0) << json.err;
     for (const auto& [folder, kind] : kept) {
