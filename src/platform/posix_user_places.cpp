@@ -68,11 +68,7 @@ public:
         // Where it really is: the scan sees folders by their real paths.
         if (char resolved[PATH_MAX]; ::realpath(path.c_str(), resolved))
             path = resolved;
-        for (const UserPlace& known : places_) {
-            if (known.path == path)
-                return;
-        }
-        places_.push_back(UserPlace{std::move(path), kind, wholeTree});
+        AddUserPlace(places_, UserPlace{std::move(path), kind, wholeTree}, /*foldCase=*/false);
     }
     std::vector<UserPlace> Take() { return std::move(places_); }
 

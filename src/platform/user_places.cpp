@@ -45,6 +45,27 @@ std::string WithoutTrailingSlashes(std::string path)
 
 } // namespace
 
+void AddUserPlace(std::vector<UserPlace>& places, UserPlace place, bool foldCase)
+{
+    const auto same = [&](const std::string& a, const std::string& b) {
+        if (a.size() != b.size())
+            return false;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            const auto fold = [&](char c) {
+                return foldCase && c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+            };
+            if (fold(a[i]) != fold(b[i]))
+                return false;
+        }
+        return true;
+    };
+    for (const UserPlace& known : places) {
+        if (same(known.path, place.path))
+            return;
+    }
+    places.push_back(std::move(place));
+}
+
 std::vector<std::string> UserDirsFromConfig(std::string_view text, std::string_view home)
 {
     std::vector<std::string> folders;

@@ -31,6 +31,10 @@ struct UserPlace {
 // The places of the user running the program, read once at start.
 std::vector<UserPlace> PlacesOfThisUser();
 
+// Adds a place unless one of that path (compared without regard to case
+// with foldCase) is there already: the first kind named wins.
+void AddUserPlace(std::vector<UserPlace>& places, UserPlace place, bool foldCase);
+
 // ---- How the configuration files name them (pure, for both systems' tests).
 
 // The folders user-dirs.dirs names ("$HOME/Music", "/srv/music"), with $HOME

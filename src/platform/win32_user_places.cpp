@@ -31,18 +31,6 @@ std::string Variable(const wchar_t* name)
     return Utf16ToWtf8(std::u16string_view(reinterpret_cast<const char16_t*>(buffer), length));
 }
 
-bool SameText(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (fold(a[i]) != fold(b[i]))
-            return false;
-    }
-    return true;
-}
-
 class Places {
 public:
     void Add(std::string path, UserPlace::Kind kind, bool wholeTree)
@@ -51,11 +39,7 @@ public:
             path.pop_back();
         if (path.size() < 3 || path[1] != ':')
             return; // only folders on a drive: a scan sees no other paths
-        for (const UserPlace& known : places_) {
-            if (SameText(known.path, path))
-                return;
-        }
-        places_.push_back(UserPlace{std::move(path), kind, wholeTree});
+        AddUserPlace(places_, UserPlace{std::move(path), kind, wholeTree}, /*foldCase=*/true);
     }
     std::vector<UserPlace> Take() { return std::move(places_); }
 
