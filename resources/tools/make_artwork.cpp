@@ -1,7 +1,8 @@
 // Draws Hollowmere's splash picture and application icons.
 //   QT_QPA_PLATFORM=offscreen hm_make_artwork <resources folder>
 // writes Splash/hollowmere.png, icon-256.png, icon-64.png and hollowmere.ico
-// (the Windows program's icon) there.
+// (the Windows program's icon) there, and for screens of twice the density
+// Splash/hollowmere@2x.png and icon-128.png, drawn at that size.
 
 #include <QBuffer>
 #include <QDir>
@@ -101,19 +102,22 @@ void DrawFolder(QPainter& p, QRectF box, bool withLens, qreal lensScale, const Q
     p.restore();
 }
 
-QImage Splash()
+// The splash picture, scale times as many pixels each way: drawn in the same
+// logical units, so both densities show the same picture.
+QImage Splash(int scale)
 {
     const int w = 480;
     const int h = 280;
-    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    QImage image(w * scale, h * scale, QImage::Format_ARGB32_Premultiplied);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
+    p.scale(scale, scale);
 
     QLinearGradient sky(0, 0, w, h);
     sky.setColorAt(0, QColor(0xfb, 0xfd, 0xff));
     sky.setColorAt(1, QColor(0xdc, 0xea, 0xf7));
-    p.fillRect(image.rect(), sky);
+    p.fillRect(QRect(0, 0, w, h), sky);
 
     // Soft circles behind the motif.
     p.setPen(Qt::NoPen);
@@ -235,7 +239,10 @@ int main(int argc, char** argv)
     }
     const QDir out(QString::fromLocal8Bit(argv[1]));
     out.mkpath(QStringLiteral("Splash"));
-    bool ok = Splash().convertToFormat(QImage::Format_RGB32).save(out.filePath(QStringLiteral("Splash/hollowmere.png")));
+    bool ok = Splash(1).convertToFormat(QImage::Format_RGB32).save(out.filePath(QStringLiteral("Splash/hollowmere.png")));
+    ok = Splash(2).convertToFormat(QImage::Format_RGB32).save(out.filePath(QStringLiteral("Splash/hollowmere@2x.png"))) &&
+         ok;
+    ok = Icon(128).save(out.filePath(QStringLiteral("icon-128.png"))) && ok;
     ok = Icon(256).save(out.filePath(QStringLiteral("icon-256.png"))) && ok;
     ok = Icon(64).save(out.filePath(QStringLiteral("icon-64.png"))) && ok;
     ok = SaveIco(out.filePath(QStringLiteral("hollowmere.ico"))) && ok;

@@ -1,5 +1,7 @@
 #!/usr/bin/env python3
-"""Writes HAND-M.CUR: a 32x32 pointing hand, 32-bit BGRA with an AND mask.
+"""Writes HAND-M.CUR: a 32x32 pointing hand, 32-bit BGRA with an AND mask,
+and the same hand at 64x64 for screens of twice the density (each pixel drawn
+as four, so both show the same crisp outline).
 
 Usage: make_hand_cursor.py <output file>
 The hotspot is the tip of the index finger.
@@ -42,7 +44,7 @@ FILL = (0xFF, 0xFF, 0xFF, 0xFF)
 SHADOW = (0x00, 0x00, 0x00, 0x48)
 
 
-def pixels():
+def pixels(scale):
     grid = [[None] * SIZE for _ in range(SIZE)]
     # A soft shadow one pixel down and right, under the hand.
     for y, row in enumerate(HAND):
@@ -55,31 +57,42 @@ def pixels():
                 grid[TOP + y][LEFT + x] = OUTLINE
             elif ch == ".":
                 grid[TOP + y][LEFT + x] = FILL
-    return grid
+    side = SIZE * scale
+    return [[grid[y // scale][x // scale] for x in range(side)] for y in range(side)]
 
 
-def cursor_bytes():
-    grid = pixels()
+def image_bytes(scale):
+    grid = pixels(scale)
+    side = SIZE * scale
     xor = bytearray()
     mask = bytearray()
-    for y in reversed(range(SIZE)):              # DIB rows run bottom-up
+    for y in reversed(range(side)):              # DIB rows run bottom-up
         bits = 0
-        for x in range(SIZE):
+        for x in range(side):
             px = grid[y][x]
             if px is None:
                 xor += bytes((0, 0, 0, 0))
-                bits |= 1 << (SIZE - 1 - x)      # clear: screen shows through
+                bits |= 1 << (side - 1 - x)      # clear: screen shows through
             else:
                 r, g, b, a = px
                 xor += bytes((b, g, r, a))
-        mask += struct.pack(">I", bits)          # MSB is the leftmost pixel
-    header = struct.pack("<IiiHHIIiiII", 40, SIZE, SIZE * 2, 1, 32, 0,
+        mask += bits.to_bytes(side // 8, "big")  # MSB is the leftmost pixel
+    header = struct.pack("<IiiHHIIiiII", 40, side, side * 2, 1, 32, 0,
                          len(xor) + len(mask), 0, 0, 0, 0)
-    image = header + bytes(xor) + bytes(mask)
-    icondir = struct.pack("<HHH", 0, 2, 1)       # reserved, type 2 = cursor, one image
-    entry = struct.pack("<BBBBHHII", SIZE, SIZE, 0, 0, HOTSPOT[0], HOTSPOT[1],
-                        len(image), 6 + 16)
-    return icondir + entry + image
+    return header + bytes(xor) + bytes(mask)
+
+
+def cursor_bytes():
+    # The 32x32 image first: its hotspot is the one the program reads.
+    images = [image_bytes(1), image_bytes(2)]
+    out = struct.pack("<HHH", 0, 2, len(images))  # reserved, type 2 = cursor
+    offset = 6 + 16 * len(images)
+    for scale, image in zip((1, 2), images):
+        side = SIZE * scale
+        out += struct.pack("<BBBBHHII", side, side, 0, 0, HOTSPOT[0] * scale,
+                           HOTSPOT[1] * scale, len(image), offset)
+        offset += len(image)
+    return out + b"".join(images)
 
 
 def main():

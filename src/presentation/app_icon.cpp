@@ -16,6 +16,7 @@ QIcon ApplicationIcon()
     QIcon icon;
     icon.addFile(QStringLiteral(":/hollowmere/icon.png"));
     icon.addFile(QStringLiteral(":/hollowmere/icon-64.png"));
+    icon.addFile(QStringLiteral(":/hollowmere/icon-128.png")); // 64 at twice the density
     return icon;
 }
 

@@ -6,7 +6,9 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QLabel>
 #include <QPixmap>
@@ -151,10 +153,18 @@ QString FirstSplashPicture(const QString& programFolder)
         folder.entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
     for (const QString& name : names) {
         const QString path = folder.filePath(name);
-        if (IsVisibleRegularFile(path))
+        // "name@2x.png" is the same picture for dense screens, not one of its own.
+        if (IsVisibleRegularFile(path) && !QFileInfo(name).completeBaseName().endsWith(QStringLiteral("@2x")))
             return path;
     }
     return {};
+}
+
+QString DenseVariantOf(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString suffix = info.suffix().isEmpty() ? QString() : QStringLiteral(".") + info.suffix();
+    return info.dir().filePath(info.completeBaseName() + QStringLiteral("@2x") + suffix);
 }
 
 QWidget* LastSplashWindow()
@@ -179,6 +189,20 @@ void SplashShow(SettingsStore& settings, const QString& programFolder, double se
     const QImage picture = reader.read();
     if (picture.isNull())
         return;  // not a picture we can show: start without a splash
+    // On a dense screen the picture drawn at twice the size, where there is one.
+    QPixmap shown = QPixmap::fromImage(picture);
+    if (qApp->devicePixelRatio() > 1.0) {
+        const QString dense = DenseVariantOf(path);
+        if (IsVisibleRegularFile(dense)) {
+            QImageReader denseReader(dense);
+            denseReader.setAutoTransform(true);
+            const QImage sharp = denseReader.read();
+            if (sharp.size() == picture.size() * 2) {
+                shown = QPixmap::fromImage(sharp);
+                shown.setDevicePixelRatio(2.0);
+            }
+        }
+    }
 
     static bool cleanupRegistered = false;
     if (!cleanupRegistered) {
@@ -187,7 +211,7 @@ void SplashShow(SettingsStore& settings, const QString& programFolder, double se
     }
     DeleteSplash();
     const SplashLayout layout = ComputeSplashLayout(picture.size());
-    SplashWindow* window = BuildSplash(layout, QPixmap::fromImage(picture), settings);
+    SplashWindow* window = BuildSplash(layout, shown, settings);
     g_splash = window;
     window->setWindowTitle(QStringLiteral("Hollowmere"));
     window->show();

@@ -42,8 +42,10 @@ struct SplashLayout {
 SplashLayout ComputeSplashLayout(QSize picturePixels);
 
 // The first regular, non-hidden file of programFolder + "/Splash/" in name
-// order, or an empty text when there is none.
+// order that is no "@2x" variant, or an empty text when there is none.
 QString FirstSplashPicture(const QString& programFolder);
+// The same picture drawn at twice the size for dense screens: "a/b@2x.png" of "a/b.png".
+QString DenseVariantOf(const QString& path);
 
 // The splash window of the last SplashShow that showed one; it stays hidden
 // until the program ends. Null when none was shown.

@@ -386,7 +386,17 @@ bool LoadHandCursor(QWidget* window, const QString& programFolder)
     if (image.isNull())
         return false;
     const QPoint spot(qBound(0, hotspot->x(), image.width() - 1), qBound(0, hotspot->y(), image.height() - 1));
-    window->setProperty(kHandCursorProperty, QVariant::fromValue(QCursor(QPixmap::fromImage(image), spot.x(), spot.y())));
+    // On a dense screen the file's image of twice the size, where it has one;
+    // the hotspot stays where the first image puts it.
+    QPixmap hand = QPixmap::fromImage(image);
+    if (window->devicePixelRatioF() > 1.0 && reader.imageCount() > 1 && reader.jumpToNextImage()) {
+        const QImage sharp = reader.read();
+        if (sharp.size() == image.size() * 2) {
+            hand = QPixmap::fromImage(sharp);
+            hand.setDevicePixelRatio(2.0);
+        }
+    }
+    window->setProperty(kHandCursorProperty, QVariant::fromValue(QCursor(hand, spot.x(), spot.y())));
     if (Pointer(window) == PointerState::Custom)
         SetPointer(window, PointerState::Custom);
     return true;

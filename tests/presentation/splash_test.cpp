@@ -211,6 +211,26 @@ private slots:
         }
     }
 
+    // Run once more at QT_SCALE_FACTOR=2: there the picture drawn at twice
+    // the size is shown, in a window of the same size.
+    void denseScreensGetThePictureDrawnAtTwiceTheSize()
+    {
+        ProgramFolder folder;
+        WritePicture(folder.Splash(QStringLiteral("A.png")), QSize(40, 30), Qt::blue);
+        WritePicture(folder.Splash(QStringLiteral("A@2x.png")), QSize(80, 60), Qt::red);
+        QCOMPARE(FirstSplashPicture(folder.dir.path()), folder.Splash(QStringLiteral("A.png")));
+        MemorySettingsStore settings;
+        QColor shown;
+        QSize window;
+        WhileShown([&](QWidget* splash) {
+            shown = PictureColour(splash);
+            window = splash->size();
+        });
+        SplashShow(settings, folder.dir.path(), kShort);
+        QCOMPARE(shown, qApp->devicePixelRatio() > 1.0 ? QColor(Qt::red) : QColor(Qt::blue));
+        QCOMPARE(window, ComputeSplashLayout(QSize(40, 30)).WindowPixels());
+    }
+
     void tickingWritesShowAgainAtOnce()
     {
         ProgramFolder folder;
