@@ -41,6 +41,13 @@ for size in 64 256; do
     file -b "$icon" | grep -q "PNG image data, $size x $size" || fail "icon $size is not a $size x $size PNG"
 done
 check "desktop entry names the icon" grep -qx "Icon=$app_id" "$desktop"
+folder_desktop=$usr/share/applications/zz-$app_id-folder.desktop
+check "folder entry" test -f "$folder_desktop"
+for entry in "$desktop" "$folder_desktop"; do
+    check "$(basename "$entry") hands folders over" grep -qx 'Exec=hollowmere %F' "$entry"
+done
+check "folder entry offers folders" grep -qx 'MimeType=inode/directory;' "$folder_desktop"
+check "launcher's entry offers no type" test -z "$(grep '^MimeType=' "$desktop")"
 check "metainfo launches the entry" grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo"
 for page in hollowmere hollowmere-scan; do
     check "manual page $page" test -f "$usr/share/man/man1/$page.1.gz"
@@ -64,6 +71,7 @@ check "build tree's page from its program folder" test -s "$build/bin/$build_hom
 
 # --- what desktops and AppStream tools check
 desktop-file-validate "$desktop" || fail "desktop-file-validate"
+desktop-file-validate "$folder_desktop" || fail "desktop-file-validate of the folder entry"
 appstreamcli validate --no-net "$metainfo" || fail "appstreamcli validate"
 
 # --- manual pages render without a warning
