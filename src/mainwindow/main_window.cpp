@@ -1,6 +1,7 @@
 #include "mainwindow/main_window.h"
 
 #include "deletion/delete_command.h"
+#include "mainwindow/control_tips.h"
 #include "mainwindow/folder_entry.h"
 #include "mainwindow/list_files.h"
 #include "mainwindow/result_export.h"
@@ -173,6 +174,7 @@ Form1::Form1(Services services, QString programFolder, FileSystem* fileSystem, Q
     ClickOnEnter(this);
     listView1_->installEventFilter(this);
     InstallPointerFeedback(this, {listView1_->viewport(), listView2_->viewport()});
+    SetControlTips(*this);
 }
 
 Form1::~Form1()
