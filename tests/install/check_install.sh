@@ -65,7 +65,10 @@ for src in $(grep -o '<img src="[^"]*"' "$doc/index.html" | sed 's/<img src="\(.
     check "page picture $src" test -s "$doc/$src"
 done
 grep -q '<img src="main-window.png"' "$doc/index.html" || fail "page shows the main window"
-grep -q '<h2[^>]*>Install</h2>' "$doc/index.html" || fail "page has the Install section"
+# A page for users: how to get removed folders back, not how to build.
+grep -q '<h2[^>]*>Where removed folders go, and how to get them back</h2>' "$doc/index.html" ||
+    fail "page tells where removed folders go"
+grep -qE 'cmake|apt-get|Ninja' "$doc/index.html" && fail "page holds build instructions"
 check "home page from the program folder" test "$(readlink -f "$prog/$home_page")" = "$(readlink -f "$doc/index.html")"
 check "build tree's page from its program folder" test -s "$build/bin/$build_home_page"
 
