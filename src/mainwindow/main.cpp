@@ -5,6 +5,7 @@
 #include "platform/dialog_start.h"
 #include "platform/clipboard.h"
 #include "platform/file_dialog.h"
+#include "platform/file_manager.h"
 #include "platform/folder_picker.h"
 #include "platform/handover_channel.h"
 #include "platform/message_box.h"
@@ -126,6 +127,7 @@ int main(int argc, char* argv[])
     hm::QtBrowserService browser;
     hm::StdRandomService random;
     hm::DialogStart dialogStart;
+    hm::QtFileManagerService fileManager;
 
     hm::Services services;
     services.settings = &settings;
@@ -137,6 +139,7 @@ int main(int argc, char* argv[])
     services.random = &random;
     services.trash = trash.get();
     services.dialogStart = &dialogStart;
+    services.fileManager = &fileManager;
 
 #ifndef _WIN32
     // A settings file that can't be used (unreadable, far too large, a FIFO

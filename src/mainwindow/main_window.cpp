@@ -5,6 +5,7 @@
 #include "mainwindow/folder_entry.h"
 #include "mainwindow/list_files.h"
 #include "mainwindow/result_export.h"
+#include "mainwindow/result_menu.h"
 #include "mainwindow/sample_folders.h"
 #include "mainwindow/walk_failures.h"
 #include "platform/browser.h"
@@ -175,6 +176,7 @@ Form1::Form1(Services services, QString programFolder, FileSystem* fileSystem, Q
     listView1_->installEventFilter(this);
     InstallPointerFeedback(this, {listView1_->viewport(), listView2_->viewport()});
     SetControlTips(*this);
+    new ResultMenu(*this);
 }
 
 Form1::~Form1()
