@@ -2,6 +2,7 @@
 
 #include "deletion/delete_command.h"
 #include "mainwindow/control_tips.h"
+#include "mainwindow/folder_drop.h"
 #include "mainwindow/folder_entry.h"
 #include "mainwindow/list_files.h"
 #include "mainwindow/result_export.h"
@@ -177,6 +178,7 @@ Form1::Form1(Services services, QString programFolder, FileSystem* fileSystem, Q
     InstallPointerFeedback(this, {listView1_->viewport(), listView2_->viewport()});
     SetControlTips(*this);
     new ResultMenu(*this);
+    new FolderDrop(*this);
 }
 
 Form1::~Form1()
