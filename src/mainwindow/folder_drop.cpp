@@ -122,7 +122,10 @@ QMimeData* FolderDrop::SelectedRowsData() const
     for (const std::size_t row : rows) {
         const std::string path = window_.results().TextAt(row);
         text += (text.empty() ? "" : kLineEnd) + path;
-        urls.push_back(QUrl::fromLocalFile(ExactFromUtf8(path)));
+        // A name is UTF-16 there, spelled exactly in the core's WTF-8.
+        const std::optional<std::u16string> wide = Wtf8ToUtf16(path);
+        urls.push_back(QUrl::fromLocalFile(wide ? QString::fromUtf16(wide->data(), static_cast<qsizetype>(wide->size()))
+                                                : ExactFromUtf8(path)));
     }
     data->setUrls(urls);
     data->setText(ExactFromUtf8(text));

@@ -3,6 +3,7 @@
 #include "fakes/fake_services.h"
 #include "mainwindow/main_window.h"
 #include "platform/handover_channel.h"
+#include "platform/utf8_text.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,7 +39,7 @@ struct Fixture {
         window = std::make_unique<Form1>(fakes.services(), program.path());
         window->Form_Load();
     }
-    std::string Path(const QString& name) const { return QFile::encodeName(data.filePath(name)).toStdString(); }
+    std::string Path(const QString& name) const { return hm::CorePath(QDir::toNativeSeparators(data.filePath(name))); }
 };
 
 } // namespace
