@@ -36,6 +36,10 @@ std::size_t RootLength(const std::string& path, PathStyle style)
 std::string AbsoluteFolder(const std::string& path, const std::string& workingFolder, PathStyle style)
 {
     const char separator = Separator(style);
+    // Explorer hands a drive root as "C:\" in quotes, and the command line's
+    // rules read its \" as a quote: C:". No Windows name holds a quote.
+    if (style == PathStyle::Windows && path.size() == 3 && path[1] == ':' && path[2] == '"')
+        return AbsoluteFolder(path.substr(0, 2) + separator, workingFolder, style);
     std::string absolute;
     if (IsAbsolute(path, style))
         absolute = path;

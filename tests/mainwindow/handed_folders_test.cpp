@@ -22,6 +22,7 @@ TEST(HandedFolders, FoldersAreMadeAbsoluteAndScanIsAnOption)
 TEST(HandedFolders, WindowsPathsKeepTheirRoots)
 {
     EXPECT_EQ(hm::AbsoluteFolder("C:\\", "D:\\x", PathStyle::Windows), "C:\\");
+    EXPECT_EQ(hm::AbsoluteFolder("C:\"", "D:\\x", PathStyle::Windows), "C:\\"); // "C:\" as Explorer quotes it
     EXPECT_EQ(hm::AbsoluteFolder("Data\\Old\\", "D:\\x", PathStyle::Windows), "D:\\x\\Data\\Old");
     EXPECT_EQ(hm::AbsoluteFolder("\\Data", "D:\\x", PathStyle::Windows), "D:\\Data");
     EXPECT_EQ(hm::AbsoluteFolder("\\\\server\\share\\dir\\", "D:\\x", PathStyle::Windows), "\\\\server\\share\\dir");
