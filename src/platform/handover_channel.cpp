@@ -102,8 +102,12 @@ bool HandoverChannel::Listen()
     server_ = new QLocalServer(this);
     server_->setSocketOptions(QLocalServer::UserAccessOption);
     if (!server_->listen(name_)) {
-        // Left behind by a start that ended without closing it: nobody
-        // answered on it just now.
+        // Taken by a start that began listening meanwhile: it keeps it.
+        QLocalSocket probe;
+        probe.connectToServer(name_);
+        if (probe.waitForConnected(kWaitMs))
+            return false;
+        // Left behind by a start that ended without closing it.
         QLocalServer::removeServer(name_);
         if (!server_->listen(name_))
             return false;
