@@ -1,7 +1,9 @@
 ; The Windows installer of Hollowmere, built by make_installer.sh with
 ;   makensis -DVERSION=... -DSTAGE=<staged install> -DFILES=<file list> -DOUTFILE=... hollowmere.nsi
 ; It installs the programs and the files beside them into Program Files\Hollowmere,
-; adds a Start-menu entry and an uninstaller listed under Add/Remove Programs,
+; adds a Start-menu entry, "Find empty folders with Hollowmere" to Explorer's
+; menu of folders and of a folder's background, and an uninstaller listed
+; under Add/Remove Programs,
 ; and installs silently with /S. The uninstaller removes exactly what was
 ; installed (a folder only once it is empty), never the user's settings.
 Unicode true
@@ -15,6 +17,10 @@ ManifestDPIAware true
 !define PRODUCT "Hollowmere"
 !define PUBLISHER "Quillfern"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Hollowmere"
+; Explorer's menu on a folder, and on the background of an open folder.
+!define FOLDER_MENU_KEY "Software\Classes\Directory\shell\Hollowmere"
+!define BACKGROUND_MENU_KEY "Software\Classes\Directory\Background\shell\Hollowmere"
+!define MENU_TEXT "Find empty folders with Hollowmere"
 
 Name "${PRODUCT}"
 OutFile "${OUTFILE}"
@@ -59,6 +65,14 @@ Section "Hollowmere"
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" ${SIZE_KB}
+
+  ; The folder clicked (%1), or the folder open (%V), is handed to the program.
+  WriteRegStr HKCU "${FOLDER_MENU_KEY}" "" "${MENU_TEXT}"
+  WriteRegStr HKCU "${FOLDER_MENU_KEY}" "Icon" '"$INSTDIR\hollowmere.exe",0'
+  WriteRegStr HKCU "${FOLDER_MENU_KEY}\command" "" '"$INSTDIR\hollowmere.exe" "%1"'
+  WriteRegStr HKCU "${BACKGROUND_MENU_KEY}" "" "${MENU_TEXT}"
+  WriteRegStr HKCU "${BACKGROUND_MENU_KEY}" "Icon" '"$INSTDIR\hollowmere.exe",0'
+  WriteRegStr HKCU "${BACKGROUND_MENU_KEY}\command" "" '"$INSTDIR\hollowmere.exe" "%V"'
 SectionEnd
 
 Section "Uninstall"
@@ -71,4 +85,6 @@ Section "Uninstall"
   Delete "$INSTDIR\Uninstall.exe"
   RMDir "$INSTDIR"
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
+  DeleteRegKey HKCU "${FOLDER_MENU_KEY}"
+  DeleteRegKey HKCU "${BACKGROUND_MENU_KEY}"
 SectionEnd

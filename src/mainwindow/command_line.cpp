@@ -10,11 +10,17 @@ namespace hm {
 
 namespace {
 
-constexpr char kUsage[] = R"(Usage: hollowmere [--help | --version]
+constexpr char kUsage[] = R"(Usage: hollowmere [--scan] [FOLDER...]
+       hollowmere [--help | --version]
 Finds the empty folders below the folders you pick and removes the ones you
 tick, through the trash. Everything is done in the window; hollowmere-scan
 runs the same search without one.
 
+Each FOLDER is added to the folders to scan, as "Add One Folder" adds it; one
+that is not a folder is named once the window shows. With the window already
+open on this display, the folders go to that window and no other opens.
+
+      --scan      start the scan at once
       --help      show this help and exit
       --version   show the version and exit
 )";

@@ -9,7 +9,8 @@ namespace hm {
 // What the desktop program does with its command line before it opens a
 // window: --help and --version are answered on standard output; without a
 // display to show the window on it says so in one line and ends. Every other
-// argument is left to the toolkit, which ignores what it doesn't know.
+// argument is left to the toolkit, and what it leaves names folders
+// (HandedFoldersOfThisStart).
 struct StartAnswer {
     enum class Action { OpenWindow, Print, Fail };
     Action action = Action::OpenWindow;

@@ -1,10 +1,13 @@
 #include "mainwindow/command_line.h"
+#include "mainwindow/folder_handover.h"
 #include "mainwindow/main_window.h"
 #include "platform/browser.h"
 #include "platform/dialog_start.h"
 #include "platform/clipboard.h"
 #include "platform/file_dialog.h"
+#include "platform/file_manager.h"
 #include "platform/folder_picker.h"
+#include "platform/handover_channel.h"
 #include "platform/message_box.h"
 #include "platform/process_limits.h"
 #include "platform/process_memory.h"
@@ -98,6 +101,12 @@ int main(int argc, char* argv[])
     // The desktop entry's id: under Wayland the window is matched to its entry
     // (and so to its icon and name in the launcher) by this.
     QGuiApplication::setDesktopFileName(QStringLiteral(HOLLOWMERE_APP_ID));
+    // A start while the window is open on this display hands its folders to
+    // that window and ends.
+    const hm::HandedFolders handed = hm::HandedFoldersOfThisStart(argc, argv);
+    hm::HandoverChannel handover(hm::HandoverChannel::NameForThisDisplay());
+    if (handover.SendToRunning(QByteArray::fromStdString(hm::EncodeHandedFolders(handed))))
+        return 0;
     // Arial where the system has it, else its metric twin, so the designed
     // captions fit their buttons.
     QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
@@ -118,6 +127,7 @@ int main(int argc, char* argv[])
     hm::QtBrowserService browser;
     hm::StdRandomService random;
     hm::DialogStart dialogStart;
+    hm::QtFileManagerService fileManager;
 
     hm::Services services;
     services.settings = &settings;
@@ -129,6 +139,7 @@ int main(int argc, char* argv[])
     services.random = &random;
     services.trash = trash.get();
     services.dialogStart = &dialogStart;
+    services.fileManager = &fileManager;
 
 #ifndef _WIN32
     // A settings file that can't be used (unreadable, far too large, a FIFO
@@ -143,6 +154,14 @@ int main(int argc, char* argv[])
     hm::Form1 window(services);
     window.Form_Load();
     window.show();
+    // The folders of this start once the window shows, and those of later ones.
+    if (!handed.folders.empty() || handed.scan)
+        QTimer::singleShot(0, &window, [&window, handed] { hm::HandFolders(window, handed); });
+    QObject::connect(&handover, &hm::HandoverChannel::Received, &window, [&window](const QByteArray& message) {
+        if (const std::optional<hm::HandedFolders> later = hm::DecodeHandedFolders(message.toStdString()))
+            QTimer::singleShot(0, &window, [&window, folders = *later] { hm::HandFolders(window, folders); });
+    });
+    handover.Listen();
     // Ctrl-C, SIGTERM or SIGHUP (a session ending) close the window as the
     // user would: a removal ends after the folder at hand.
     hm::StopSignals stopSignals;

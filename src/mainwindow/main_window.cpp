@@ -1,9 +1,12 @@
 #include "mainwindow/main_window.h"
 
 #include "deletion/delete_command.h"
+#include "mainwindow/control_tips.h"
+#include "mainwindow/folder_drop.h"
 #include "mainwindow/folder_entry.h"
 #include "mainwindow/list_files.h"
 #include "mainwindow/result_export.h"
+#include "mainwindow/result_menu.h"
 #include "mainwindow/sample_folders.h"
 #include "mainwindow/walk_failures.h"
 #include "platform/browser.h"
@@ -173,6 +176,9 @@ Form1::Form1(Services services, QString programFolder, FileSystem* fileSystem, Q
     ClickOnEnter(this);
     listView1_->installEventFilter(this);
     InstallPointerFeedback(this, {listView1_->viewport(), listView2_->viewport()});
+    SetControlTips(*this);
+    new ResultMenu(*this);
+    new FolderDrop(*this);
 }
 
 Form1::~Form1()

@@ -4,6 +4,7 @@
 #include <QAccessibleActionInterface>
 #include <QAccessibleWidget>
 #include <QHash>
+#include <QHeaderView>
 #include <QPersistentModelIndex>
 #include <QPointer>
 
@@ -112,6 +113,9 @@ public:
             const QString header = View()->model()->headerData(0, Qt::Horizontal).toString();
             if (header != widget()->accessibleName())
                 return header;
+            // Else what the column's tooltip says the list holds.
+            if (widget()->toolTip().isEmpty() && !View()->horizontalHeader()->toolTip().isEmpty())
+                return View()->horizontalHeader()->toolTip();
         }
         return QAccessibleWidget::text(t);
     }

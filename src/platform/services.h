@@ -11,6 +11,7 @@ class BrowserService;
 class RandomService;
 class TrashService;
 class DialogStart;
+class FileManagerService;
 
 // The platform services the windows reach the outside world through. The
 // program passes the real adapters; tests pass fakes that answer at once.
@@ -25,6 +26,8 @@ struct Services {
     TrashService* trash = nullptr;
     // Where the folder picker and the file dialogs start.
     DialogStart* dialogStart = nullptr;
+    // Shows a result in the file manager.
+    FileManagerService* fileManager = nullptr;
 };
 
 } // namespace hm

@@ -8,6 +8,7 @@
 #include "platform/clipboard.h"
 #include "platform/dialog_start.h"
 #include "platform/file_dialog.h"
+#include "platform/file_manager.h"
 #include "platform/folder_picker.h"
 #include "platform/message_box.h"
 #include "platform/random.h"
@@ -173,6 +174,25 @@ public:
     std::deque<Result> results; // answered in order; then moved = true
 };
 
+class FakeFileManagerService final : public FileManagerService {
+public:
+    void OpenFolder(const std::string& folder, Failed failed) override
+    {
+        opened.push_back(folder);
+        if (!failWith.isEmpty() && failed)
+            failed(failWith);
+    }
+    void ShowInFolder(const std::string& folder, Failed failed) override
+    {
+        shown.push_back(folder);
+        if (!failWith.isEmpty() && failed)
+            failed(failWith);
+    }
+    std::vector<std::string> opened;
+    std::vector<std::string> shown;
+    QString failWith; // set: every showing fails, for this reason
+};
+
 // All fakes at once, with a Services pointing at them.
 struct FakeServices {
     MemorySettingsStore settings;
@@ -184,6 +204,7 @@ struct FakeServices {
     FakeRandomService random;
     FakeTrashService trash;
     DialogStart dialogStart;
+    FakeFileManagerService fileManager;
 
     Services services()
     {
@@ -197,6 +218,7 @@ struct FakeServices {
         s.random = &random;
         s.trash = &trash;
         s.dialogStart = &dialogStart;
+        s.fileManager = &fileManager;
         return s;
     }
 };

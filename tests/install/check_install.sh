@@ -41,6 +41,13 @@ for size in 64 256; do
     file -b "$icon" | grep -q "PNG image data, $size x $size" || fail "icon $size is not a $size x $size PNG"
 done
 check "desktop entry names the icon" grep -qx "Icon=$app_id" "$desktop"
+folder_desktop=$usr/share/applications/zz-$app_id-folder.desktop
+check "folder entry" test -f "$folder_desktop"
+for entry in "$desktop" "$folder_desktop"; do
+    check "$(basename "$entry") hands folders over" grep -qx 'Exec=hollowmere %F' "$entry"
+done
+check "folder entry offers folders" grep -qx 'MimeType=inode/directory;' "$folder_desktop"
+check "launcher's entry offers no type" test -z "$(grep '^MimeType=' "$desktop")"
 check "metainfo launches the entry" grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo"
 for page in hollowmere hollowmere-scan; do
     check "manual page $page" test -f "$usr/share/man/man1/$page.1.gz"
@@ -58,12 +65,16 @@ for src in $(grep -o '<img src="[^"]*"' "$doc/index.html" | sed 's/<img src="\(.
     check "page picture $src" test -s "$doc/$src"
 done
 grep -q '<img src="main-window.png"' "$doc/index.html" || fail "page shows the main window"
-grep -q '<h2[^>]*>Install</h2>' "$doc/index.html" || fail "page has the Install section"
+# A page for users: how to get removed folders back, not how to build.
+grep -q '<h2[^>]*>Where removed folders go, and how to get them back</h2>' "$doc/index.html" ||
+    fail "page tells where removed folders go"
+grep -qE 'cmake|apt-get|Ninja' "$doc/index.html" && fail "page holds build instructions"
 check "home page from the program folder" test "$(readlink -f "$prog/$home_page")" = "$(readlink -f "$doc/index.html")"
 check "build tree's page from its program folder" test -s "$build/bin/$build_home_page"
 
 # --- what desktops and AppStream tools check
 desktop-file-validate "$desktop" || fail "desktop-file-validate"
+desktop-file-validate "$folder_desktop" || fail "desktop-file-validate of the folder entry"
 appstreamcli validate --no-net "$metainfo" || fail "appstreamcli validate"
 
 # --- manual pages render without a warning

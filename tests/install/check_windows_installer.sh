@@ -34,6 +34,7 @@ snapshot >"$work/before"
 reg() { "$wine" reg "$@" 2>/dev/null | tr -d '\r'; }
 settings='HKCU\Software\VB and VBA Program Settings\Quillfern\Hollowmere'
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Hollowmere'
+menu_keys=('HKCU\Software\Classes\Directory\shell\Hollowmere' 'HKCU\Software\Classes\Directory\Background\shell\Hollowmere')
 
 # --- a silent install
 "$wine" "$setup" /S
@@ -47,6 +48,12 @@ for n in 1 2; do check "sample folder $n" test -d "$dir/Samples/This one is empt
 check "Start-menu entry" test -f "$c/ProgramData/Microsoft/Windows/Start Menu/Programs/Hollowmere.lnk"
 grep -q 'UninstallString.*Uninstall.exe' <<<"$(reg query "$uninstall_key")" || fail "no uninstaller under Add/Remove Programs"
 grep -q "DisplayVersion.*$version" <<<"$(reg query "$uninstall_key")" || fail "Add/Remove Programs lacks the version"
+# Explorer's "Find empty folders with Hollowmere", on a folder (%1) and on a folder's background (%V).
+for key in "${menu_keys[@]}"; do
+    grep -q 'REG_SZ *Find empty folders with Hollowmere$' <<<"$(reg query "$key")" || fail "no Explorer entry at $key"
+    grep -qiE 'REG_SZ *"C:\\Program Files\\Hollowmere\\hollowmere\.exe" "%(1|V)"$' <<<"$(reg query "$key\\command")" ||
+        fail "the Explorer entry at $key doesn't start the program with the folder: $(reg query "$key\\command")"
+done
 grep -qx "hollowmere-$version/scripts/build-qt-windows.sh" <<<"$(tar -tJf "$dir/source/hollowmere-$version-source.tar.xz")" ||
     fail "the source archive lacks the Qt build script"
 # GUI subsystem: byte 0x5C of the PE optional header says 2 (windows), not 3 (console).
@@ -75,6 +82,9 @@ wineserver -w
 check "program folder gone" test ! -e "$dir"
 check "Start-menu entry gone" test ! -e "$c/ProgramData/Microsoft/Windows/Start Menu/Programs/Hollowmere.lnk"
 reg query "$uninstall_key" >/dev/null 2>&1 && fail "Add/Remove Programs entry left behind"
+for key in "${menu_keys[@]}"; do
+    reg query "$key" >/dev/null 2>&1 && fail "Explorer entry left behind at $key"
+done
 grep -q 'Check1' <<<"$(reg query "$settings")" || fail "the user's settings went with the program"
 snapshot >"$work/after"
 diff "$work/before" "$work/after" >"$work/left" || { cat "$work/left"; fail "uninstall left files behind"; }

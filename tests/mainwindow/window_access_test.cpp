@@ -1,8 +1,10 @@
 #include "mainwindow/main_window.h"
 
 #include "fakes/fake_services.h"
+#include "mainwindow/control_tips.h"
 #include "platform/qt_list_model.h"
 #include "presentation/splash.h"
+#include "settings/options.h"
 #include "settings/settings_dialog.h"
 
 #include <QAccessible>
@@ -10,6 +12,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QImage>
 #include <QPushButton>
 #include <QTableView>
@@ -74,6 +77,37 @@ private slots:
         for (const auto& label : Accessible(dialog.findChild<QComboBox*>())->relations(QAccessible::Label))
             labels << label.first->text(QAccessible::Name);
         QVERIFY2(labels.contains(QStringLiteral("Delete Mode:")), qPrintable(labels.join(',')));
+    }
+
+    void everyButtonAndHeaderTellsWhatItDoes()
+    {
+        QTemporaryDir program;
+        QTemporaryDir data;
+        hm::fakes::FakeServices fakes;
+        hm::SaveSetting(fakes.settings, hm::keys::Combo1, "1");
+        hm::Form1 window(fakes.services(), program.path());
+        window.Form_Load();
+        for (int n = 1; n <= 12; ++n) {
+            QPushButton* button = window.button(n);
+            const QString tip = button->toolTip();
+            QVERIFY2(tip.endsWith(QLatin1Char('.')) && !tip.contains(QLatin1String(". ")), qPrintable(button->text()));
+            // A screen reader hears it, unless the button says more of its own.
+            const QString own = button->accessibleDescription();
+            QCOMPARE(Accessible(button)->text(QAccessible::Description), own.isEmpty() ? tip : own);
+        }
+        QVERIFY(window.button(5)->toolTip().contains(QLatin1String("for good, after asking")));
+        for (QTableView* list : {window.listView1(), window.listView2()}) {
+            const QString tip = list->horizontalHeader()->toolTip();
+            QVERIFY(tip.endsWith(QLatin1Char('.')));
+            QCOMPARE(Accessible(list)->text(QAccessible::Description), tip);
+        }
+        // The Start button's tip says what a press does now.
+        QString whileScanning;
+        connect(&window, &hm::Form1::ScanStarted, this, [&] { whileScanning = window.button(4)->toolTip(); });
+        window.roots().Add(hm::CorePath(data.path()) + "/");
+        window.button(4)->click();
+        QCOMPARE(whileScanning, hm::StartButtonTip(true));
+        QCOMPARE(window.button(4)->toolTip(), hm::StartButtonTip(false));
     }
 
     void homeAndEndGoToTheEndsAndFocusShowsInTheSkin()
