@@ -77,6 +77,9 @@ struct FileRemoval {
 class FolderEntryVisitor {
 public:
     virtual void Entry(const FolderEntry& entry) = 0;
+    // Asked between the batches of a listing: once false, the listing ends
+    // with ECANCELED instead of asking the system for more.
+    virtual bool MoreWanted() const { return true; }
 
 protected:
     ~FolderEntryVisitor() = default;
@@ -142,7 +145,10 @@ public:
         mayBeMountRoot = true;
         return OpenSubfolder(parent, name, folder);
     }
-    // Hands every entry of folder except "." and ".." to visitor.
+    // Hands every entry of folder except "." and ".." to visitor. A listing
+    // the system interrupted ends with EINTR or EAGAIN, and called again on
+    // the same handle goes on where it ended (no entry given twice); whether
+    // and how often to call again is the caller's choice.
     virtual int ListFolder(Handle folder, FolderEntryVisitor& visitor) = 0;
     // Type and size of the entry name inside folder, without following a link.
     virtual int Inspect(Handle folder, std::string_view name, EntryInfo& info) = 0;

@@ -220,11 +220,10 @@ public:
             const long got = syscall(SYS_getdents64, Fd(folder), buffer, sizeof buffer);
             if (got == 0)
                 return 0;
-            if (got < 0) {
-                if (errno == EINTR)
-                    continue;
+            // EINTR too: the caller decides whether to go on (the offset
+            // stays where the last batch ended).
+            if (got < 0)
                 return errno;
-            }
             for (long at = 0; at < got;) {
                 const auto* d = reinterpret_cast<const LinuxDirent64*>(buffer + at);
                 at += d->d_reclen;
@@ -236,6 +235,8 @@ public:
                 entry.hidden = name[0] == '.';
                 visitor.Entry(entry);
             }
+            if (!visitor.MoreWanted())
+                return ECANCELED;
         }
     }
 

@@ -326,6 +326,8 @@ public:
                     break;
                 at += info->NextEntryOffset;
             }
+            if (!visitor.MoreWanted())
+                return ECANCELED;
         }
     }
 
