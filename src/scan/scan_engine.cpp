@@ -74,7 +74,10 @@ public:
             path += separator_;
             path += node.Name();
             if (flags & F::Failed) {
+                // Its subfolders may have been read all the same.
                 Fail(path, index);
+                if (node.childCount > 0)
+                    frames.push_back({index, 0, path.size()}); // invalidates frame
                 continue;
             }
             if (!(flags & F::kRuledOut))
@@ -147,6 +150,10 @@ void ScanEngine::SearchEmptyFoldersinFolder(const std::string& root, ScanListene
     if (const int error = fileSystem_.CanonicalFolderPath(handle, root, canonical)) {
         fileSystem_.CloseFolder(handle);
         listener.ScanFailed(ScanFailure{root, kStepOpenRoot, fileSystem_.DescribeError(error)});
+        return;
+    }
+    if (StopScan.load()) {
+        fileSystem_.CloseFolder(handle);
         return;
     }
     if (const ProtectedPlace place = places_.Around(fileSystem_, canonical); place != ProtectedPlace::None) {

@@ -22,11 +22,17 @@ PendingFolder* FolderSnapshot::Reader::ReadChild(Worker& worker, const Task& tas
     int error;
     bool mayBeMountRoot = true;
     if (task.parent->handle != FileSystem::kNoHandle)
-        error = fs_.OpenSubfolderWithinMount(task.parent->handle, node.Name(), handle, mayBeMountRoot);
+        error = Retried([&] {
+            return fs_.OpenSubfolderWithinMount(task.parent->handle, node.Name(), handle, mayBeMountRoot);
+        });
     else
         error = OpenFromRoot(worker, task.node, handle);
     Release(task.parent);
 
+    if (error == ECANCELED && Stopped()) {
+        Abandon(task.node);
+        return nullptr;
+    }
     if (error != 0) {
         std::uint16_t found = SnapshotNode::Failed;
         if (error == ENOENT)
@@ -39,6 +45,11 @@ PendingFolder* FolderSnapshot::Reader::ReadChild(Worker& worker, const Task& tas
         return nullptr;
     }
     openFolders_.fetch_add(1, std::memory_order_relaxed);
+    if (Stopped()) {
+        CloseOwned(handle, true);
+        Abandon(task.node);
+        return nullptr;
+    }
     // A mount point and the folders above it can't be removed without
     // unmounting; the kernel's own file systems are not entered at all.
     FolderIdentity identity;
@@ -76,9 +87,14 @@ PendingFolder* FolderSnapshot::Reader::ReadFolder(Worker& worker, std::uint32_t 
     worker.children.clear();
     worker.unsized.Clear();
     Collector collector(*this, worker, handle);
-    const int error = fs_.ListFolder(handle, collector);
+    const int error = Retried([&] { return fs_.ListFolder(handle, collector); });
     SnapshotNode& node = snapshot_.At(index);
     CountProgress(worker, index);
+    if ((error == ECANCELED || collector.failure == ECANCELED) && Stopped()) {
+        CloseOwned(handle, ownsHandle);
+        Abandon(index);
+        return nullptr;
+    }
     if (error != 0) {
         RecordError(index, error);
         CloseOwned(handle, ownsHandle);
@@ -87,6 +103,13 @@ PendingFolder* FolderSnapshot::Reader::ReadFolder(Worker& worker, std::uint32_t 
     }
     if (settings_.protectedPlaces && !worker.children.empty() && KeepOutProtected(worker, index, collector.marks))
         collector.flags |= SnapshotNode::HoldsProtected;
+    if (collector.failure != 0) {
+        // Listed, but not every entry could be looked up: the folder's
+        // subfolders are read all the same, but neither it nor any folder
+        // above it can be shown to be empty.
+        RecordError(index, collector.failure);
+        collector.flags |= SnapshotNode::Failed;
+    }
     if (LoadFlags(node) & SnapshotNode::DirectNonZero)
         collector.flags |= SnapshotNode::DirectNonZero; // too new itself
     // Past the limit, the folder gives up its handle once listed and its
@@ -95,10 +118,11 @@ PendingFolder* FolderSnapshot::Reader::ReadFolder(Worker& worker, std::uint32_t 
     // A folder with subfolders is most often ruled out by one of their
     // trees, which makes its own files' sizes matter no more: they wait
     // for those trees (LookUpLateSizes), and its handle stays open.
-    const bool sizesLeft = !(collector.flags & SnapshotNode::DirectNonZero) && !worker.unsized.Empty();
+    const bool sizesLeft =
+        !(collector.flags & (SnapshotNode::DirectNonZero | SnapshotNode::Failed)) && !worker.unsized.Empty();
     const bool sizesLate = sizesLeft && keepsHandle && !worker.children.empty() && worker.children.size() < kLateSizes;
     if (sizesLeft && !sizesLate)
-        collector.flags |= LookUpSizes(handle, worker.unsized);
+        collector.flags |= LookUpSizes(index, handle, worker.unsized);
     if (worker.children.empty()) {
         CloseOwned(handle, ownsHandle);
         Settle(index, collector.flags | SnapshotNode::Listed, false);
@@ -115,6 +139,14 @@ PendingFolder* FolderSnapshot::Reader::ReadFolder(Worker& worker, std::uint32_t 
     std::sort(worker.children.begin(), worker.children.end(), [](const ChildName& a, const ChildName& b) {
         return FolderNameLess({a.name, a.length}, {b.name, b.length});
     });
+    // A listing may give a name twice (some network and FUSE file systems
+    // do after a change): it is one entry. Sorted, the twice are neighbours.
+    worker.children.erase(std::unique(worker.children.begin(), worker.children.end(),
+                                      [](const ChildName& a, const ChildName& b) {
+                                          return std::string_view(a.name, a.length) ==
+                                                 std::string_view(b.name, b.length);
+                                      }),
+                          worker.children.end());
     const auto count = static_cast<std::uint32_t>(worker.children.size());
     std::uint32_t first = 0;
     if (worker.children.size() > 0xFFFFFFFFu || !Reserve(count, first)) {
@@ -153,13 +185,26 @@ PendingFolder* FolderSnapshot::Reader::ReadFolder(Worker& worker, std::uint32_t 
     return pending;
 }
 
-std::uint16_t FolderSnapshot::Reader::LookUpSizes(Handle folder, const UnsizedFiles& names)
+std::uint16_t FolderSnapshot::Reader::LookUpSizes(std::uint32_t index, Handle folder, const UnsizedFiles& names)
 {
+    int error = 0;
     const bool data = names.AnyOf([&](std::string_view name) {
         EntryInfo info;
-        return fs_.Inspect(folder, name, info) != 0 || info.type != EntryType::RegularFile || info.size != 0;
+        error = Retried([&] { return fs_.Inspect(folder, name, info); });
+        return error != 0 || info.type != EntryType::RegularFile || info.size != 0;
     });
+    if (error == ECANCELED && Stopped())
+        return SnapshotNode::TreeIncomplete;
+    if (error != 0) {
+        RecordError(index, error);
+        return SnapshotNode::Failed;
+    }
     return data ? std::uint16_t{SnapshotNode::DirectNonZero} : std::uint16_t{0};
+}
+
+void FolderSnapshot::Reader::Abandon(std::uint32_t index)
+{
+    Settle(index, SnapshotNode::TreeIncomplete, false);
 }
 
 bool FolderSnapshot::Reader::LookUpLateSizes(std::uint32_t index)
@@ -173,11 +218,13 @@ bool FolderSnapshot::Reader::LookUpLateSizes(std::uint32_t index)
         folder = it->second;
         late_.erase(it);
     }
-    if (!(LoadFlags(snapshot_.At(index)) & SnapshotNode::TreeNonZero) &&
-        LookUpSizes(folder->handle, folder->unsized)) {
-        OrFlags(index, SnapshotNode::DirectNonZero | SnapshotNode::TreeNonZero);
-        if (index != 0)
-            Propagate(snapshot_.At(index).parent, SnapshotNode::TreeNonZero);
+    if (!(LoadFlags(snapshot_.At(index)) & SnapshotNode::TreeNonZero)) {
+        if (const std::uint16_t found = LookUpSizes(index, folder->handle, folder->unsized)) {
+            const std::uint16_t tree = TreeFlagsOf(found) | (found & SnapshotNode::TreeIncomplete);
+            OrFlags(index, found | tree);
+            if (index != 0)
+                Propagate(snapshot_.At(index).parent, tree);
+        }
     }
     Release(folder);
     std::atomic_ref<std::uint32_t> pending(snapshot_.At(index).pending);
@@ -192,7 +239,7 @@ int FolderSnapshot::Reader::OpenFromRoot(Worker& worker, std::uint32_t index, Ha
     Handle current = root_;
     for (auto it = worker.chain.rbegin(); it != worker.chain.rend(); ++it) {
         Handle next = FileSystem::kNoHandle;
-        const int error = fs_.OpenSubfolder(current, snapshot_.At(*it).Name(), next);
+        const int error = Retried([&] { return fs_.OpenSubfolder(current, snapshot_.At(*it).Name(), next); });
         if (current != root_)
             fs_.CloseFolder(current);
         if (error != 0)

@@ -174,8 +174,8 @@ private:
             // look-up adds once something needs it (never two for one entry).
             Known known{entry.type, entry.sizeKnown, entry.size, entry.timeKnown, entry.modified, false};
             if (known.type == EntryType::Unknown) {
-                if (LookUp(entry, known) == ENOENT)
-                    return; // gone since it was listed
+                if (LookUp(entry, known) != 0)
+                    return; // the folder is not read completely (failure)
             }
             if (known.type == EntryType::Folder && entry.name.size() <= 0xFFFF) {
                 marks.Folder(entry.name, reader_.style_);
@@ -226,14 +226,20 @@ private:
             bool lookedUp;
         };
 
+        bool MoreWanted() const override { return !reader_.Stopped(); }
+
         // Looks the entry up once; an entry whose type can't be told counts
         // as a file, never as nothing, and one whose time can't be read as new.
-        int LookUp(const FolderEntry& entry, Known& known) const
+        // Whatever the reason (gone since the listing, too), a look-up that
+        // fails leaves the folder not read completely.
+        int LookUp(const FolderEntry& entry, Known& known)
         {
             EntryInfo info;
-            const int error = reader_.fs_.Inspect(folder_, entry.name, info);
+            const int error = reader_.Retried([&] { return reader_.fs_.Inspect(folder_, entry.name, info); });
             known.lookedUp = true;
             if (error != 0) {
+                if (failure == 0)
+                    failure = error;
                 if (known.type == EntryType::Unknown)
                     known.type = EntryType::Other;
                 return error;
@@ -249,7 +255,7 @@ private:
 
         // Whether the entry was modified after the age limit; one whose time
         // can't be read counts as new.
-        bool TooNew(const FolderEntry& entry, Known& known) const
+        bool TooNew(const FolderEntry& entry, Known& known)
         {
             const std::optional<std::int64_t>& limit = reader_.settings_.modifiedAtOrBefore;
             if (!limit)
@@ -261,6 +267,7 @@ private:
 
         std::uint16_t flags = 0;
         ListingMarks marks;
+        int failure = 0; // the first look-up that failed
 
     private:
         Reader& reader_;
@@ -373,8 +380,35 @@ private:
     // handle is closed here.
     PendingFolder* ReadFolder(Worker& worker, std::uint32_t index, Handle handle, bool ownsHandle);
 
-    // DirectNonZero unless every file named is a regular file of 0 bytes.
-    std::uint16_t LookUpSizes(Handle folder, const UnsizedFiles& names);
+    // DirectNonZero unless every file named is a regular file of 0 bytes;
+    // Failed (the error recorded) when one can't be looked up, and
+    // TreeIncomplete when a stop came first.
+    std::uint16_t LookUpSizes(std::uint32_t index, Handle folder, const UnsizedFiles& names);
+
+    bool Stopped() const { return stop_.load(std::memory_order_relaxed); }
+
+    // A call of the file system, made again when the system says it was
+    // interrupted (EINTR) or asks to try again (EAGAIN), a few times and
+    // never once a stop has come: then ECANCELED, as it is before any call.
+    template <typename Call>
+    int Retried(Call call) const
+    {
+        for (int attempt = 1;; ++attempt) {
+            if (Stopped())
+                return ECANCELED;
+            const int error = call();
+            if ((error != EINTR && error != EAGAIN) || attempt == kCallAttempts)
+                return error;
+            if (error == EAGAIN)
+                std::this_thread::sleep_for(kTryAgainPause * attempt);
+        }
+    }
+    static constexpr int kCallAttempts = 8;
+    static constexpr auto kTryAgainPause = std::chrono::milliseconds(5);
+
+    // A folder left unread by a stop: its tree, and every tree above it, is
+    // incomplete.
+    void Abandon(std::uint32_t index);
 
     // The sizes a folder kept for when its subfolders' trees are read, or
     // for when the walk behind the readers can't go on without them: none

@@ -17,6 +17,8 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <mutex>
 #include <random>
 #include <thread>
 
@@ -623,6 +625,142 @@ TEST(ScanEngineTest, ListingWithoutTypesGivesTheSameResult)
         fs.DisguiseType(type, EntryType::Unknown);
     const Outcome outcome = Scan(tree, {tree.Root()}, Options(), 2, fs);
     EXPECT_THAT(outcome.found, ElementsAre("E", "E/F", "Z"));
+}
+
+// A listing without types: every entry is looked up, and one look-up that
+// fails leaves its folder and every folder above it unread, named as a
+// failure; the folder's subfolders are read all the same.
+TEST(ScanEngineTest, FailedLookUpIsAFailureOfItsFolder)
+{
+    TempTree tree;
+    tree.Folder("P/A/sub");
+    tree.Folder("P/A/other");
+    tree.Folder("B");
+    fakes::TracingFileSystem fs;
+    for (EntryType type : {EntryType::Folder, EntryType::RegularFile, EntryType::Link})
+        fs.DisguiseType(type, EntryType::Unknown);
+    using Call = fakes::TracingFileSystem::Call;
+    fs.fault = [&](Call call, const std::string& path) {
+        return call == Call::Inspect && path == tree.Path("P/A/sub") ? EIO : 0;
+    };
+    const Outcome outcome = Scan(tree, {tree.Root()}, Options(), 2, fs);
+    EXPECT_THAT(outcome.found, ElementsAre("B", "P/A/other"));
+    ASSERT_EQ(outcome.failures.size(), 1u);
+    EXPECT_EQ(outcome.failures[0].path, tree.Path("P/A"));
+    EXPECT_EQ(outcome.failures[0].description, std::strerror(EIO));
+}
+
+// The same for a size look-up: the zero-byte file that can't be looked up
+// is neither data nor nothing.
+TEST(ScanEngineTest, FailedSizeLookUpIsAFailureOfItsFolder)
+{
+    TempTree tree;
+    tree.EmptyFile("Z/zero");
+    tree.Folder("Z/sub");
+    tree.EmptyFile("Y/zero");
+    fakes::TracingFileSystem fs;
+    using Call = fakes::TracingFileSystem::Call;
+    fs.fault = [&](Call call, const std::string& path) {
+        return call == Call::Inspect && path.find("/zero") != std::string::npos ? ESTALE : 0;
+    };
+    const Outcome outcome = Scan(tree, {tree.Root()}, Options(), 2, fs);
+    EXPECT_THAT(outcome.found, ElementsAre("Z/sub"));
+    ASSERT_EQ(outcome.failures.size(), 2u);
+    EXPECT_EQ(outcome.failures[0].path, tree.Path("Y"));
+    EXPECT_EQ(outcome.failures[1].path, tree.Path("Z"));
+}
+
+TEST(ScanEngineTest, NameGivenTwiceByAListingIsOneEntry)
+{
+    TempTree tree;
+    tree.Folder("A/B");
+    tree.EmptyFile("Z/zero");
+    fakes::TracingFileSystem fs;
+    fs.RepeatEntries();
+    const Outcome outcome = Scan(tree, {tree.Root()}, Options(), 2, fs);
+    EXPECT_THAT(outcome.found, ElementsAre("A", "A/B", "Z"));
+}
+
+// EINTR and EAGAIN are asked again a few times; a call that never stops
+// saying so leaves its folder unread, and a stop ends the asking at once.
+TEST(ScanEngineTest, InterruptedCallsAreRetriedBoundedly)
+{
+    TempTree tree;
+    tree.Folder("Busy");
+    tree.Folder("Forever");
+    tree.EmptyFile("Again/zero");
+    using Call = fakes::TracingFileSystem::Call;
+    for (bool stopAtOnce : {false, true}) {
+        fakes::TracingFileSystem fs;
+        std::atomic<bool> stop{false};
+        std::map<std::string, int> calls;
+        std::mutex mutex;
+        fs.fault = [&](Call call, const std::string& path) {
+            std::lock_guard lock(mutex);
+            const int made = ++calls[path];
+            if (path == tree.Path("Forever") && call == Call::List) {
+                stop = stop || stopAtOnce;
+                return EINTR;
+            }
+            if (path == tree.Path("Busy") && call == Call::List && made <= 3)
+                return EINTR;
+            if (path == tree.Path("Again/zero") && made <= 2)
+                return EAGAIN;
+            return 0;
+        };
+        ScanOptionsSource source(Options());
+        ScanEngine engine(fs, source, 1);
+        engine.SetResultsAsRead(false);
+        Recorder recorder;
+        engine.SearchEmptyFoldersinFolder(tree.Root(), recorder, stop);
+        if (stopAtOnce) {
+            EXPECT_EQ(calls[tree.Path("Forever")], 2) << "the open and one listing";
+            continue;
+        }
+        EXPECT_THAT(recorder.found, ElementsAre(tree.Path("Again"), tree.Path("Busy")));
+        ASSERT_EQ(recorder.failures.size(), 1u);
+        EXPECT_EQ(recorder.failures[0].path, tree.Path("Forever"));
+        EXPECT_EQ(recorder.failures[0].description, std::strerror(EINTR));
+        EXPECT_LE(calls[tree.Path("Forever")], 20);
+    }
+}
+
+// After a stop no call of the file system begins, neither listings nor the
+// look-ups of a listing under way nor the sizes left for later.
+TEST(ScanEngineTest, NoCallBeginsAfterAStop)
+{
+    TempTree tree;
+    for (int i = 0; i < 10; ++i) {
+        tree.EmptyFile(Numbered("zero", i));
+        tree.EmptyFile(Numbered("d", i) + "/zero");
+        tree.Folder(Numbered("d", i) + "/sub");
+    }
+    for (std::size_t stopAt : {3u, 15u, 30u}) {
+        fakes::TracingFileSystem fs;
+        for (EntryType type : {EntryType::Folder, EntryType::RegularFile})
+            fs.DisguiseType(type, EntryType::Unknown);
+        std::atomic<bool> stop{false};
+        std::size_t calls = 0;
+        std::size_t late = 0;
+        // Counted from the root's listing on: the look along the root's
+        // way up (protected places) is not the reading.
+        fs.fault = [&](fakes::TracingFileSystem::Call, const std::string& path) {
+            if (path.rfind(tree.Root(), 0) != 0)
+                return 0;
+            if (stop)
+                ++late;
+            else if (++calls == stopAt)
+                stop = true;
+            return 0;
+        };
+        ScanOptionsSource source(Options());
+        ScanEngine engine(fs, source, 1);
+        engine.SetResultsAsRead(false);
+        Recorder recorder;
+        engine.SearchEmptyFoldersinFolder(tree.Root(), recorder, stop);
+        EXPECT_EQ(late, 0u) << "stopped at call " << stopAt;
+        EXPECT_EQ(fs.OpenNow(), 0u);
+    }
 }
 
 TEST(ScanEngineTest, SizesAreAskedOnlyWhileAFolderCouldStillBeAllZero)
