@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -385,6 +387,47 @@ TEST(RunScanner, FirstLineReachesAPipeWhileTheWalkGoesOn)
     EXPECT_EQ(early + rest, tree.Path("a") + "\n" + tree.Path("z") + "\n" + tree.Path("z/y") + "\n");
 }
 #endif
+
+// A read stuck in the file system holds no stop up: once the grace is over,
+// the run is ended (the program: as the signal would) without it.
+TEST(RunScanner, StopEndsTheRunThoughAReadIsStuck)
+{
+    TempTree tree;
+    tree.Folder("a");
+    tree.Folder("z/y");
+    fakes::TracingFileSystem fs;
+    fakes::ListingGate gate(tree.Path("z"));
+    std::atomic<bool> stop{false};
+    const auto hold = gate.Hook();
+    fs.beforeListing = [&](const std::string& path) {
+        if (path == tree.Path("z"))
+            stop = true; // Ctrl-C while the listing of z hangs
+        hold(path);
+    };
+    MemoryStream out;
+    MemoryStream err;
+    ScannerIo io;
+    io.out = out.File();
+    io.err = err.File();
+    io.stop = &stop;
+    std::atomic<bool> ended{false};
+    io.endNow = [&] {
+        ended = true;
+        gate.Release();
+    };
+    // Never ended, the listing is let go after a long while all the same.
+    std::thread guard([&] {
+        gate.WaitUntilHeld();
+        for (int i = 0; i < 2000 && !ended; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        gate.Release();
+    });
+    const int status = RunScanner({"--defaults", tree.Root()}, fs, {}, io);
+    guard.join();
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(status, kExitSomeFailed);
+    EXPECT_NE(err.Text().find("a read of the file system did not return"), std::string::npos) << err.Text();
+}
 
 TEST(RunScanner, StoreIsReadUnlessDefaultsAreAsked)
 {
