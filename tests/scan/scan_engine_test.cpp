@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -24,6 +25,19 @@
 
 namespace hm {
 namespace {
+
+// How many readers a test reads with where the number doesn't matter to it:
+// 2, or what HOLLOWMERE_TEST_READERS says (the thread-sanitizer runs try
+// 2 and 32).
+unsigned Readers()
+{
+    static const unsigned readers = [] {
+        const char* given = std::getenv("HOLLOWMERE_TEST_READERS");
+        const int value = given ? std::atoi(given) : 0;
+        return value > 0 ? static_cast<unsigned>(value) : 2u;
+    }();
+    return readers;
+}
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -96,7 +110,7 @@ std::string Numbered(const char* prefix, unsigned long i)
 }
 
 Outcome Scan(const TempTree& tree, const std::vector<std::string>& roots, ScanOptions options = Options(),
-             unsigned threads = 2, FileSystem& fs = NativeFileSystem())
+             unsigned threads = Readers(), FileSystem& fs = NativeFileSystem())
 {
     ScanOptionsSource source(std::move(options));
     ScanEngine engine(fs, source, threads);
@@ -112,7 +126,7 @@ Outcome Scan(const TempTree& tree, const std::vector<std::string>& roots, ScanOp
     return outcome;
 }
 
-Outcome Scan(const TempTree& tree, ScanOptions options = Options(), unsigned threads = 2)
+Outcome Scan(const TempTree& tree, ScanOptions options = Options(), unsigned threads = Readers())
 {
     return Scan(tree, {tree.Root()}, std::move(options), threads);
 }
@@ -213,7 +227,7 @@ TEST(ScanEngineTest, DepthLimitNeverGuessesBeyondIt)
     fs.FailListing(tree.Path("A/B/C"), EACCES);
     ScanOptions options = Options();
     options.maxDepth = 2;
-    const Outcome limited = Scan(tree, {tree.Root()}, options, 2, fs);
+    const Outcome limited = Scan(tree, {tree.Root()}, options, Readers(), fs);
     EXPECT_THAT(limited.found, ElementsAre("D", "D/E"));
     EXPECT_THAT(limited.failures, IsEmpty()); // A/B/C was never read
     options.maxDepth = 3;
@@ -293,7 +307,7 @@ TEST(ScanEngineTest, IgnoreNamesMatchWholeNamesWithoutRegardToCase)
     // line with a leading blank that must not be trimmed.
     MemorySettingsStore store;
     SaveSetting(store, keys::Text1, "\r\nRecycled\r\n\r\n RECYCLER\r\nNtUninstall\r\närger\r\n");
-    const Recorder recorder = ScanFromStore(tree.Root(), store, 2);
+    const Recorder recorder = ScanFromStore(tree.Root(), store, Readers());
     std::vector<std::string> found;
     for (const std::string& path : recorder.found)
         found.push_back(Relative(tree, path));
@@ -379,14 +393,14 @@ TEST(ScanEngineTest, WindowsStylePathsAndSystemFolders)
     tree.Folder("Data");
     WindowsStyleFileSystem fs(tree.Root() + "\\WINDOWS");
     ScanOptionsSource source(Options());
-    ScanEngine engine(fs, source, 2);
+    ScanEngine engine(fs, source, Readers());
     Recorder recorder;
     const std::atomic<bool> stop{false};
     engine.SearchEmptyFoldersinFolder(tree.Root() + "\\", recorder, stop);
     EXPECT_THAT(recorder.found, ElementsAre(tree.Root() + "\\Data"));
 
     ScanOptionsSource systemOff(Options(true, false));
-    ScanEngine engineOff(fs, systemOff, 2);
+    ScanEngine engineOff(fs, systemOff, Readers());
     Recorder all;
     engineOff.SearchEmptyFoldersinFolder(tree.Root() + "\\", all, stop);
     EXPECT_THAT(all.found, ElementsAre(tree.Root() + "\\Data", tree.Root() + "\\Windows",
@@ -409,9 +423,9 @@ TEST(ScanEngineTest, LongIgnoreListFromTheStore)
     text += "last ONE";
     MemorySettingsStore store;
     SaveSetting(store, "Text1", text);
-    EXPECT_THAT(ScanFromStore(tree.Root(), store, 2).found, ElementsAre(tree.Path("keep")));
+    EXPECT_THAT(ScanFromStore(tree.Root(), store, Readers()).found, ElementsAre(tree.Path("keep")));
     SaveSetting(store, "Text1", "keep");
-    EXPECT_THAT(ScanFromStore(tree.Root(), store, 2).found, ElementsAre(tree.Path("LAST one")));
+    EXPECT_THAT(ScanFromStore(tree.Root(), store, Readers()).found, ElementsAre(tree.Path("LAST one")));
 }
 
 // The machine's file system with one private tree standing in for "/": a
@@ -464,7 +478,7 @@ TEST(ScanEngineTest, RootsAreJudgedWhereTheyReallyLie)
     };
     for (const std::string& root : roots) {
         ScanOptionsSource skip(Options(true, true));
-        ScanEngine skipping(fs, skip, 2);
+        ScanEngine skipping(fs, skip, Readers());
         Recorder skipped;
         const std::atomic<bool> stop{false};
         skipping.SearchEmptyFoldersinFolder(root, skipped, stop);
@@ -472,7 +486,7 @@ TEST(ScanEngineTest, RootsAreJudgedWhereTheyReallyLie)
         EXPECT_THAT(skipped.failures, IsEmpty()) << root;
 
         ScanOptionsSource all(Options(true, false));
-        ScanEngine listing(fs, all, 2);
+        ScanEngine listing(fs, all, Readers());
         Recorder listed;
         listing.SearchEmptyFoldersinFolder(root, listed, stop);
         EXPECT_THAT(listed.found, ElementsAre("/usr/local", "/usr/share", "/usr/share/empty")) << root;
@@ -481,7 +495,7 @@ TEST(ScanEngineTest, RootsAreJudgedWhereTheyReallyLie)
 
     // A root that only looks like a system tree is walked as what it is.
     ScanOptionsSource skip(Options(true, true));
-    ScanEngine engine(fs, skip, 2);
+    ScanEngine engine(fs, skip, Readers());
     Recorder home;
     const std::atomic<bool> stop{false};
     engine.SearchEmptyFoldersinFolder(tree.Path("usr/../home"), home, stop);
@@ -505,7 +519,7 @@ TEST(ScanEngineTest, ResultsBeginWithTheRootsCanonicalPath)
     const std::vector<std::string> roots{"data", "./data", "side/../data/", "link", "./link/."};
     for (const std::string& root : roots) {
         ScanOptionsSource source(Options());
-        ScanEngine engine(NativeFileSystem(), source, 2);
+        ScanEngine engine(NativeFileSystem(), source, Readers());
         Recorder recorder;
         ScanProgress progress;
         const std::atomic<bool> stop{false};
@@ -527,7 +541,7 @@ TEST(ScanEngineTest, RootWithoutACanonicalPathIsAFailure)
     tree.Folder("a/empty");
     RerootedFileSystem elsewhere("/no/such/top");
     ScanOptionsSource source(Options());
-    ScanEngine engine(elsewhere, source, 2);
+    ScanEngine engine(elsewhere, source, Readers());
     Recorder recorder;
     const std::atomic<bool> stop{false};
     engine.SearchEmptyFoldersinFolder(tree.Path("a"), recorder, stop);
@@ -562,7 +576,7 @@ TEST(ScanEngineTest, UnreadableFolderIsAFailureAndKeepsItsAncestorsOut)
     tree.Folder("S");
     fakes::TracingFileSystem fs;
     fs.FailListing(tree.Path("P/Q/locked"), EACCES);
-    const Outcome outcome = Scan(tree, {tree.Root()}, Options(), 2, fs);
+    const Outcome outcome = Scan(tree, {tree.Root()}, Options(), Readers(), fs);
     EXPECT_THAT(outcome.found, ElementsAre("P/Q/sibling", "P/R", "S"));
     ASSERT_EQ(outcome.failures.size(), 1u);
     EXPECT_EQ(outcome.failures[0].path, tree.Path("P/Q/locked"));
@@ -577,7 +591,7 @@ TEST(ScanEngineTest, FolderThatCannotBeOpenedIsAFailureToo)
     tree.Folder("B");
     fakes::TracingFileSystem fs;
     fs.FailOpening(tree.Path("A/closed"), EACCES);
-    const Outcome outcome = Scan(tree, {tree.Root()}, Options(), 2, fs);
+    const Outcome outcome = Scan(tree, {tree.Root()}, Options(), Readers(), fs);
     EXPECT_THAT(outcome.found, ElementsAre("B"));
     ASSERT_EQ(outcome.failures.size(), 1u);
     EXPECT_EQ(outcome.failures[0].path, tree.Path("A/closed"));
@@ -590,7 +604,7 @@ TEST(ScanEngineTest, UnreadableRootIsAFailureWithNoResults)
     tree.Folder("A");
     fakes::TracingFileSystem fs;
     fs.FailListing(tree.Root(), EIO);
-    const Outcome outcome = Scan(tree, {tree.Root()}, Options(), 2, fs);
+    const Outcome outcome = Scan(tree, {tree.Root()}, Options(), Readers(), fs);
     EXPECT_THAT(outcome.found, IsEmpty());
     ASSERT_EQ(outcome.failures.size(), 1u);
     EXPECT_EQ(outcome.failures[0].step, 112);
@@ -608,7 +622,7 @@ TEST(ScanEngineTest, FolderSwappedForALinkIsNotEntered)
     tree.Folder("B");
     fakes::TracingFileSystem fs;
     fs.DisguiseType(EntryType::Link, EntryType::Folder);
-    const Outcome outcome = Scan(tree, {tree.Root()}, Options(), 2, fs);
+    const Outcome outcome = Scan(tree, {tree.Root()}, Options(), Readers(), fs);
     EXPECT_THAT(outcome.found, ElementsAre("B"));
     EXPECT_THAT(outcome.failures, IsEmpty());
 }
@@ -623,7 +637,7 @@ TEST(ScanEngineTest, ListingWithoutTypesGivesTheSameResult)
     fakes::TracingFileSystem fs;
     for (EntryType type : {EntryType::Folder, EntryType::RegularFile, EntryType::Link})
         fs.DisguiseType(type, EntryType::Unknown);
-    const Outcome outcome = Scan(tree, {tree.Root()}, Options(), 2, fs);
+    const Outcome outcome = Scan(tree, {tree.Root()}, Options(), Readers(), fs);
     EXPECT_THAT(outcome.found, ElementsAre("E", "E/F", "Z"));
 }
 
@@ -643,7 +657,7 @@ TEST(ScanEngineTest, FailedLookUpIsAFailureOfItsFolder)
     fs.fault = [&](Call call, const std::string& path) {
         return call == Call::Inspect && path == tree.Path("P/A/sub") ? EIO : 0;
     };
-    const Outcome outcome = Scan(tree, {tree.Root()}, Options(), 2, fs);
+    const Outcome outcome = Scan(tree, {tree.Root()}, Options(), Readers(), fs);
     EXPECT_THAT(outcome.found, ElementsAre("B", "P/A/other"));
     ASSERT_EQ(outcome.failures.size(), 1u);
     EXPECT_EQ(outcome.failures[0].path, tree.Path("P/A"));
@@ -663,7 +677,7 @@ TEST(ScanEngineTest, FailedSizeLookUpIsAFailureOfItsFolder)
     fs.fault = [&](Call call, const std::string& path) {
         return call == Call::Inspect && path.find("/zero") != std::string::npos ? ESTALE : 0;
     };
-    const Outcome outcome = Scan(tree, {tree.Root()}, Options(), 2, fs);
+    const Outcome outcome = Scan(tree, {tree.Root()}, Options(), Readers(), fs);
     EXPECT_THAT(outcome.found, ElementsAre("Z/sub"));
     ASSERT_EQ(outcome.failures.size(), 2u);
     EXPECT_EQ(outcome.failures[0].path, tree.Path("Y"));
@@ -677,7 +691,7 @@ TEST(ScanEngineTest, NameGivenTwiceByAListingIsOneEntry)
     tree.EmptyFile("Z/zero");
     fakes::TracingFileSystem fs;
     fs.RepeatEntries();
-    const Outcome outcome = Scan(tree, {tree.Root()}, Options(), 2, fs);
+    const Outcome outcome = Scan(tree, {tree.Root()}, Options(), Readers(), fs);
     EXPECT_THAT(outcome.found, ElementsAre("A", "A/B", "Z"));
 }
 
@@ -906,7 +920,7 @@ TEST(ScanEngineTest, StopFromTheListenerEndsTheOutput)
     tree.Folder("b");
     tree.Folder("c");
     ScanOptionsSource source(Options());
-    ScanEngine engine(NativeFileSystem(), source, 2);
+    ScanEngine engine(NativeFileSystem(), source, Readers());
     // Once the whole tree is read, a stop ends the output at once (and while
     // it is still read too: see below).
     engine.SetResultsAsRead(false);
@@ -927,7 +941,7 @@ TEST(ScanEngineTest, StopAfterTheReadingEndsTheOutputWhileResultsGoOutAsRead)
     tree.Folder("c");
     fakes::TracingFileSystem fs;
     ScanOptionsSource source(Options());
-    ScanEngine engine(fs, source, 2);
+    ScanEngine engine(fs, source, Readers());
     std::atomic<bool> stop{false};
     Recorder recorder;
     recorder.onFound = [&](const std::string&) {
@@ -1179,7 +1193,7 @@ TEST(ScanEngineTest, RandomTreeSameResultWhateverTheThreadsAndHandleLimit)
     for (std::size_t limit : {0u, 3u}) {
         fakes::TracingFileSystem fs;
         ScanOptionsSource source(Options());
-        ScanEngine engine(fs, source, 2);
+        ScanEngine engine(fs, source, Readers());
         engine.SetOpenFolderLimit(limit);
         Recorder recorder;
         const std::atomic<bool> stop{false};
@@ -1230,7 +1244,7 @@ TEST(ScanEngineTest, ProgressCountsEveryFolderRead)
     for (int i = 0; i < 300; ++i)
         tree.Folder(Numbered("f", i) + "/g");
     ScanOptionsSource source(Options());
-    ScanEngine engine(NativeFileSystem(), source, 2);
+    ScanEngine engine(NativeFileSystem(), source, Readers());
     Recorder recorder;
     ScanProgress progress;
     const std::atomic<bool> stop{false};
