@@ -21,12 +21,23 @@ PendingFolder* FolderSnapshot::Reader::ReadChild(Worker& worker, const Task& tas
     Handle handle = FileSystem::kNoHandle;
     int error;
     bool mayBeMountRoot = true;
-    if (task.parent->handle != FileSystem::kNoHandle)
+    if (task.parent->handle != FileSystem::kNoHandle) {
         error = Retried([&] {
             return fs_.OpenSubfolderWithinMount(task.parent->handle, node.Name(), handle, mayBeMountRoot);
         });
-    else
-        error = OpenFromRoot(worker, task.node, handle);
+    } else {
+        Handle parent = FileSystem::kNoHandle;
+        error = OpenFromRoot(worker, *task.parent, parent);
+        if (error == 0) {
+            error = Retried([&] { return fs_.OpenSubfolder(parent, node.Name(), handle); });
+            if (parent != root_)
+                fs_.CloseFolder(parent);
+        } else if (error == ENOENT || error == ELOOP || error == ENOTDIR) {
+            // A folder above that is not where it was is no sign that this
+            // one is gone: its tree is not read.
+            error = ESTALE;
+        }
+    }
     Release(task.parent);
 
     if (error == ECANCELED && Stopped()) {
@@ -170,11 +181,14 @@ PendingFolder* FolderSnapshot::Reader::ReadFolder(Worker& worker, std::uint32_t 
     // tells the last of its children to complete to look them up.
     const std::uint32_t late = sizesLate ? 1 : 0;
     node.pending = count + late + (sizesLate ? kLateSizes : 0);
+    FolderIdentity identity;
+    int identifyError = 0;
     if (!keepsHandle) {
+        identifyError = fs_.Identify(handle, identity);
         CloseOwned(handle, true);
         handle = FileSystem::kNoHandle;
     }
-    auto* pending = new PendingFolder{handle, ownsHandle, index, 0, count, {count + late}, {}};
+    auto* pending = new PendingFolder{handle, ownsHandle, index, 0, count, {count + late}, {}, identity, identifyError};
     if (sizesLate) {
         pending->unsized = std::move(worker.unsized);
         worker.unsized.Clear();
@@ -231,10 +245,12 @@ bool FolderSnapshot::Reader::LookUpLateSizes(std::uint32_t index)
     return pending.fetch_sub(kLateSizes + 1, std::memory_order_acq_rel) == kLateSizes + 1;
 }
 
-int FolderSnapshot::Reader::OpenFromRoot(Worker& worker, std::uint32_t index, Handle& handle)
+int FolderSnapshot::Reader::OpenFromRoot(Worker& worker, const PendingFolder& folder, Handle& handle)
 {
+    if (folder.identifyError != 0)
+        return folder.identifyError;
     worker.chain.clear();
-    for (std::uint32_t at = index; at != 0; at = snapshot_.At(at).parent)
+    for (std::uint32_t at = folder.node; at != 0; at = snapshot_.At(at).parent)
         worker.chain.push_back(at);
     Handle current = root_;
     for (auto it = worker.chain.rbegin(); it != worker.chain.rend(); ++it) {
@@ -245,6 +261,13 @@ int FolderSnapshot::Reader::OpenFromRoot(Worker& worker, std::uint32_t index, Ha
         if (error != 0)
             return error;
         current = next;
+    }
+    FolderIdentity now;
+    const int error = Retried([&] { return fs_.Identify(current, now); });
+    if (error != 0 || !now.SameFolder(folder.identity)) {
+        if (current != root_)
+            fs_.CloseFolder(current);
+        return error != 0 ? error : ESTALE;
     }
     handle = current;
     return 0;

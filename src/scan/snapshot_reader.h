@@ -97,6 +97,10 @@ struct PendingFolder {
     std::uint32_t count; // number of children
     std::atomic<std::uint32_t> references;
     UnsizedFiles unsized; // files whose sizes wait for the subfolders' trees
+    // With the handle given up: which folder was read, for proving the one
+    // opened again by name is it (or why that can't be told).
+    FolderIdentity identity{};
+    int identifyError = 0;
 };
 
 // One place in the reading order: a folder whose subfolders are still to be
@@ -417,7 +421,11 @@ private:
     // up; true when that left the folder complete but for its own flags.
     bool LookUpLateSizes(std::uint32_t index);
 
-    int OpenFromRoot(Worker& worker, std::uint32_t index, Handle& handle);
+    // Opens the folder of a pending folder that gave up its handle again,
+    // step by step from the root by name, and proves it is the folder that
+    // was read (device and inode); ESTALE when another folder stands there
+    // now. Nothing read through another counts.
+    int OpenFromRoot(Worker& worker, const PendingFolder& folder, Handle& handle);
 
     void Release(PendingFolder* folder);
 

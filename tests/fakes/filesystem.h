@@ -116,6 +116,8 @@ public:
 
     std::string DescribeError(int error) const override { return inner_.DescribeError(error); }
 
+    int Identify(Handle folder, FolderIdentity& identity) override { return inner_.Identify(folder, identity); }
+
     std::size_t Inspections() const { return inspections_; }
 
 private:

@@ -777,6 +777,38 @@ TEST(ScanEngineTest, NoCallBeginsAfterAStop)
     }
 }
 
+// Past the open-folder budget folders are opened again by name from the
+// root: one that is not the folder that was read (a folder above renamed
+// away, another put in its place) gives nothing that counts.
+TEST(ScanEngineTest, FolderOpenedAgainByNameIsProvedToBeTheOneRead)
+{
+    for (bool swapped : {false, true}) {
+        TempTree tree;
+        tree.File("a/b/c/data", "x");
+        tree.Folder("e");
+        fakes::TracingFileSystem fs;
+        std::map<std::string, int> opens;
+        fs.fault = [&](fakes::TracingFileSystem::Call call, const std::string& path) {
+            if (call != fakes::TracingFileSystem::Call::Open || path != tree.Path("a") || ++opens[path] != 2)
+                return 0;
+            if (!swapped)
+                return ENOENT; // renamed for a moment and back
+            std::filesystem::rename(tree.Path("a"), tree.Path("away"));
+            std::filesystem::create_directories(tree.Path("a/b"));
+            return 0;
+        };
+        ScanOptionsSource source(Options());
+        ScanEngine engine(fs, source, 1);
+        engine.SetOpenFolderLimit(1);
+        Recorder recorder;
+        const std::atomic<bool> stop{false};
+        engine.SearchEmptyFoldersinFolder(tree.Root(), recorder, stop);
+        EXPECT_THAT(recorder.found, ElementsAre(tree.Path("e"))) << swapped;
+        ASSERT_EQ(recorder.failures.size(), 1u) << swapped;
+        EXPECT_EQ(recorder.failures[0].path, tree.Path("a/b"));
+    }
+}
+
 TEST(ScanEngineTest, SizesAreAskedOnlyWhileAFolderCouldStillBeAllZero)
 {
     TempTree tree;
