@@ -54,6 +54,10 @@ struct FolderIdentity {
     std::uint64_t mountId = 0; // 0 where the platform can't tell
     bool mountRoot = false;    // the folder is the root of a mount (a bind mount too)
     bool pseudoFileSystem = false; // proc, sysfs, cgroup, devpts, ...: the kernel's, not the user's
+    // When an entry of the folder last came, went or was renamed (POSIX: its
+    // ctime; Windows: its last-write time), in the system's own units: only
+    // ever compared with another of the same folder. 0 where unknown.
+    std::int64_t changed = 0;
 
     bool SameFolder(const FolderIdentity& other) const { return device == other.device && inode == other.inode; }
 };
@@ -93,7 +97,8 @@ protected:
 // Errors are POSIX errno values (0 = success); DescribeError turns one into
 // the system's description. All calls may come from several threads at once,
 // each handle used by one call at a time except for OpenSubfolder and Inspect,
-// which may share a parent handle.
+// which may share a parent handle, also with a RewindFolder and ListFolder
+// that read it again.
 class FileSystem {
 public:
     using Handle = std::intptr_t;
@@ -166,6 +171,12 @@ public:
     {
         (void)folder;
         identity = {};
+        return ENOSYS;
+    }
+    // Makes the next ListFolder of folder begin at its first entry again.
+    virtual int RewindFolder(Handle folder)
+    {
+        (void)folder;
         return ENOSYS;
     }
     // Opens the folder that holds folder (its ".."), never following a link.

@@ -255,8 +255,10 @@ public:
     {
         identity = {};
         struct statx info {};
-        if (statx(Fd(folder), "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_INO | STATX_MNT_ID, &info) != 0)
+        if (statx(Fd(folder), "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_INO | STATX_MNT_ID | STATX_CTIME, &info) != 0)
             return errno;
+        if (info.stx_mask & STATX_CTIME)
+            identity.changed = info.stx_ctime.tv_sec * 1000000000LL + info.stx_ctime.tv_nsec;
         identity.device = (static_cast<std::uint64_t>(info.stx_dev_major) << 32) | info.stx_dev_minor;
         identity.inode = info.stx_ino;
         if (info.stx_mask & STATX_MNT_ID)
@@ -273,6 +275,13 @@ public:
     {
         const char* name = PseudoFileSystemName(Fd(folder));
         return name ? name : "";
+    }
+
+    int RewindFolder(Handle folder) override
+    {
+        if (lseek(Fd(folder), 0, SEEK_SET) != 0)
+            return errno;
+        return 0;
     }
 
     int OpenParent(Handle folder, Handle& parent) override

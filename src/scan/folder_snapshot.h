@@ -101,8 +101,9 @@ public:
     // While reading goes on, only the name and the children of a Settled node
     // are fixed; its flags come from WaitDecided.
     const SnapshotNode& Node(std::uint32_t index) const;
-    // The error that made a node Failed.
+    // The error that made a node Failed: an errno value, or kKeptChanging.
     int ErrorOf(std::uint32_t index) const;
+    static constexpr int kKeptChanging = -1; // its entries changed each time it was read
 
     // Blocks until the node's result is known and returns its flags: its tree
     // is Complete, or it is Settled with a tree that already can't qualify

@@ -106,7 +106,11 @@ private:
 
     void Fail(const std::string& path, std::uint32_t index)
     {
-        listener_.ScanFailed(ScanFailure{path, kStepListFolder, fs_.DescribeError(snapshot_.ErrorOf(index))});
+        const int error = snapshot_.ErrorOf(index);
+        listener_.ScanFailed(ScanFailure{path, kStepListFolder,
+                                         error == FolderSnapshot::kKeptChanging
+                                             ? "it changed each time it was read"
+                                             : fs_.DescribeError(error)});
     }
 
     FolderSnapshot& snapshot_;

@@ -135,6 +135,8 @@ PendingFolder* FolderSnapshot::Reader::ReadFolder(Worker& worker, std::uint32_t 
     if (sizesLeft && !sizesLate)
         collector.flags |= LookUpSizes(index, handle, worker.unsized);
     if (worker.children.empty()) {
+        if (!sizesLate && NeedsRecheck(collector.flags, collector.junkSeen))
+            collector.flags |= Recheck(index, handle);
         CloseOwned(handle, ownsHandle);
         Settle(index, collector.flags | SnapshotNode::Listed, false);
         return nullptr;
@@ -176,6 +178,8 @@ PendingFolder* FolderSnapshot::Reader::ReadFolder(Worker& worker, std::uint32_t 
     }
     node.firstChild = first;
     node.childCount = count;
+    if (!sizesLate && NeedsRecheck(collector.flags, collector.junkSeen))
+        collector.flags |= Recheck(index, handle);
     // The sizes still to look up hold the folder back from being
     // complete, and its handle open, as one more child would; the mark
     // tells the last of its children to complete to look them up.
@@ -188,7 +192,8 @@ PendingFolder* FolderSnapshot::Reader::ReadFolder(Worker& worker, std::uint32_t 
         CloseOwned(handle, true);
         handle = FileSystem::kNoHandle;
     }
-    auto* pending = new PendingFolder{handle, ownsHandle, index, 0, count, {count + late}, {}, identity, identifyError};
+    auto* pending = new PendingFolder{handle,   ownsHandle, index,         0, count, {count + late}, {},
+                                      identity, identifyError, collector.junkSeen};
     if (sizesLate) {
         pending->unsized = std::move(worker.unsized);
         worker.unsized.Clear();
@@ -233,7 +238,10 @@ bool FolderSnapshot::Reader::LookUpLateSizes(std::uint32_t index)
         late_.erase(it);
     }
     if (!(LoadFlags(snapshot_.At(index)) & SnapshotNode::TreeNonZero)) {
-        if (const std::uint16_t found = LookUpSizes(index, folder->handle, folder->unsized)) {
+        std::uint16_t found = LookUpSizes(index, folder->handle, folder->unsized);
+        if (found == 0 && NeedsRecheck(LoadFlags(snapshot_.At(index)), folder->junkSeen))
+            found = Recheck(index, folder->handle);
+        if (found != 0) {
             const std::uint16_t tree = TreeFlagsOf(found) | (found & SnapshotNode::TreeIncomplete);
             OrFlags(index, found | tree);
             if (index != 0)

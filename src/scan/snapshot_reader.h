@@ -101,6 +101,7 @@ struct PendingFolder {
     // opened again by name is it (or why that can't be told).
     FolderIdentity identity{};
     int identifyError = 0;
+    bool junkSeen = false;
 };
 
 // One place in the reading order: a folder whose subfolders are still to be
@@ -194,6 +195,7 @@ private:
                 reader_.settings_.junk->Matches(entry.name)) {
                 if (!(flags & SnapshotNode::DirectNonZero) && TooNew(entry, known))
                     flags |= SnapshotNode::DirectNonZero;
+                junkSeen = true;
                 return;
             }
             flags |= SnapshotNode::DirectFiles;
@@ -272,6 +274,7 @@ private:
         std::uint16_t flags = 0;
         ListingMarks marks;
         int failure = 0; // the first look-up that failed
+        bool junkSeen = false;
 
     private:
         Reader& reader_;
@@ -413,6 +416,19 @@ private:
     // A folder left unread by a stop: its tree, and every tree above it, is
     // incomplete.
     void Abandon(std::uint32_t index);
+
+    // Whether a folder's own files leave it empty only because they are of
+    // 0 bytes or junk: such a judgement rests on a listing and look-ups made
+    // at different moments, and is made again (Recheck).
+    static bool NeedsRecheck(std::uint16_t flags, bool junkSeen);
+    // Reads the folder once more between two looks at its change time, up to
+    // kRereads times until the two agree: 0 when it still holds nothing but
+    // such files and its subfolders are those read, DirectNonZero when it
+    // holds data now, Failed when it kept changing or a call failed (the
+    // error recorded), TreeIncomplete after a stop.
+    std::uint16_t Recheck(std::uint32_t index, Handle folder);
+    static constexpr int kRereads = 3;
+    class Rechecker;
 
     // The sizes a folder kept for when its subfolders' trees are read, or
     // for when the walk behind the readers can't go on without them: none

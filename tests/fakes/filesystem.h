@@ -117,6 +117,7 @@ public:
     std::string DescribeError(int error) const override { return inner_.DescribeError(error); }
 
     int Identify(Handle folder, FolderIdentity& identity) override { return inner_.Identify(folder, identity); }
+    int RewindFolder(Handle folder) override { return inner_.RewindFolder(folder); }
 
     std::size_t Inspections() const { return inspections_; }
 

@@ -809,6 +809,47 @@ TEST(ScanEngineTest, FolderOpenedAgainByNameIsProvedToBeTheOneRead)
     }
 }
 
+// A folder that always holds a file with content, under names that change:
+// listed while "old" had data, looked up once "new" took the data and "old"
+// came back empty. Judged only by zero-byte files, it is read again.
+TEST(ScanEngineTest, ZeroByteJudgementIsMadeAgainBetweenTwoEqualChangeTimes)
+{
+    TempTree tree;
+    tree.File("F/old", "data");
+    tree.Folder("F/sub");
+    tree.EmptyFile("Z/zero");
+    tree.EmptyFile("Busy/zero");
+    fakes::TracingFileSystem fs;
+    bool moved = false;
+    fs.fault = [&](fakes::TracingFileSystem::Call call, const std::string& path) {
+        if (call != fakes::TracingFileSystem::Call::Inspect)
+            return 0;
+        if (path == tree.Path("F/old") && !moved) {
+            moved = true;
+            tree.File("F/new", "data");
+            std::filesystem::remove(path);
+            tree.EmptyFile("F/old");
+        }
+        if (path == tree.Path("Busy/zero")) {
+            // Past the clock's tick, an entry comes and goes at every look.
+            std::this_thread::sleep_for(std::chrono::milliseconds(15));
+            tree.EmptyFile("Busy/tmp");
+            std::filesystem::remove(tree.Path("Busy/tmp"));
+        }
+        return 0;
+    };
+    ScanOptionsSource source(Options());
+    ScanEngine engine(fs, source, 1);
+    engine.SetResultsAsRead(false);
+    Recorder recorder;
+    const std::atomic<bool> stop{false};
+    engine.SearchEmptyFoldersinFolder(tree.Root(), recorder, stop);
+    EXPECT_THAT(recorder.found, ElementsAre(tree.Path("F/sub"), tree.Path("Z")));
+    ASSERT_EQ(recorder.failures.size(), 1u);
+    EXPECT_EQ(recorder.failures[0].path, tree.Path("Busy"));
+    EXPECT_EQ(recorder.failures[0].description, "it changed each time it was read");
+}
+
 TEST(ScanEngineTest, SizesAreAskedOnlyWhileAFolderCouldStillBeAllZero)
 {
     TempTree tree;
@@ -856,7 +897,9 @@ TEST(ScanEngineTest, NoSizesAskedOfAFolderASubfolderRulesOut)
     };
     const std::size_t way = inspections(empty, 1, 0);
     for (unsigned threads : {1u, 4u})
-        EXPECT_EQ(inspections(tree, threads, 2) - way, 2u) << threads; // P/sub/data and Q/zero
+        // P/sub/data and Q/zero, and Q/zero again as Q, judged by a
+        // zero-byte file, is read once more.
+        EXPECT_EQ(inspections(tree, threads, 2) - way, 3u) << threads;
 }
 
 // Options change while results go out: the store's new ignore list applies
