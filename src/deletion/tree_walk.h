@@ -10,6 +10,7 @@
 #include "scan/folder_rules.h"
 #include "scan/protected_places.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <functional>
@@ -113,6 +114,7 @@ public:
         top_ = topIdentity;
         path_ = path;
         checking_ = rules_.remove && rules_.way && !rules_.way->empty();
+        topPathKnown_ = checking_ && fs_.CanonicalFolderPath(top, path, topPath_) == 0;
         frames_.push_back(Frame{top, topIdentity, {}, 0, path_.size(), {}, node, {}});
         if (std::string why = Read(frames_.back()); !why.empty())
             return why;
@@ -146,6 +148,10 @@ private:
         PathTree::Node node; // among the ticked folders, kNone outside them
         ListingMarks marks;
     };
+
+    // The longest path whose folder ProveWayUp asks the system about (POSIX
+    // takes no longer one at once).
+    static constexpr std::size_t kLongestPathAsked = 4095;
 
     // A folder of the walk, as the protected places ask about it.
     class FrameParent final : public ParentFolder {
@@ -191,6 +197,26 @@ private:
         if (error == kMoved || error == ENOENT)
             return MovedText(base_);
         return error != 0 ? NotRemovedText(base_, fs_.DescribeError(error)) : std::string();
+    }
+
+    // Right before a folder goes out of parent: parent still lies where the
+    // walk reached it, below the root. The system's own path of its open
+    // handle says so in one look, without a walk from the root. A path too
+    // long to be asked for, or a file system that can't tell, leaves the
+    // look up the way, folder by folder, now and then (LookAgainWhenDue).
+    std::string ProveWayUp(const Frame& parent)
+    {
+        if (!checking_)
+            return {};
+        const std::size_t inside = parent.pathLength - std::min(parent.pathLength, base_.size());
+        if (!topPathKnown_ || topPath_.size() + inside > kLongestPathAsked)
+            return LookAgainWhenDue();
+        expected_.assign(topPath_);
+        expected_.append(path_, parent.pathLength - inside, inside);
+        const int error = fs_.CanonicalFolderPath(parent.handle, expected_, now_);
+        if (error == ENOENT || error == ESTALE || (error == 0 && now_ != expected_))
+            return MovedText(base_);
+        return error == 0 ? std::string() : LookAgainWhenDue();
     }
 
     std::string Enter()
@@ -281,7 +307,7 @@ private:
         Close(done.handle);
         path_.resize(parent.pathLength);
         if (rules_.remove) {
-            if (std::string why = LookAgainWhenDue(); !why.empty())
+            if (std::string why = ProveWayUp(parent); !why.empty())
                 return why;
             const int error = fs_.RemoveEmptySubfolder(parent.handle, done.name);
             if (error == ENOTEMPTY || error == EEXIST || IsLinkError(error))
@@ -397,6 +423,10 @@ private:
     std::string kept_; // why, for the first folder met that may not go
     std::vector<Frame> frames_;
     bool checking_ = false; // whether the way up is looked at again
+    bool topPathKnown_ = false; // the system's own path of the top, for ProveWayUp
+    std::string topPath_;
+    std::string expected_;
+    std::string now_;
     std::size_t steps_ = 0; // folders gone through since it was
 };
 

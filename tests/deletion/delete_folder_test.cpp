@@ -1,6 +1,7 @@
 #include "deletion/delete_folder.h"
 
 #include "fakes/fake_trash.h"
+#include "fakes/filesystem.h"
 #include "fakes/mounts.h"
 #include "fakes/temp_tree.h"
 #include "scan/folder_rules.h"
@@ -729,6 +730,34 @@ TEST_F(DeleteDirectly, TreeMovedOutOfItsRootMeanwhileIsLeftWhereItLies)
     EXPECT_EQ(error, MovedText(tree.Path("root/a/b")));
     EXPECT_TRUE(Exists(elsewhere.Path("a/b")));
     EXPECT_TRUE(trash.requested.empty());
+}
+
+// The way up is proved again right before each folder goes: a tree moved
+// out of its root while its folders are removed loses none more.
+TEST_F(DeleteDirectly, NoFolderGoesOnceItsTreeHasMovedOutOfTheRoot)
+{
+    const std::string top = tree.Folder("root/top");
+    MakeChain(top, 40);
+    std::string path = top;
+    for (int i = 0; i < 40; ++i)
+        TickPath(path += "/d");
+    TempTree elsewhere;
+    fakes::TracingFileSystem fs;
+    context.fileSystem = &fs;
+    int removals = 0;
+    int afterTheMove = 0;
+    fs.fault = [&](fakes::TracingFileSystem::Call call, const std::string&) {
+        if (call != fakes::TracingFileSystem::Call::Remove)
+            return 0;
+        if (++removals == 5)
+            std::filesystem::rename(top + "/d", elsewhere.Path("moved"));
+        else if (removals > 5)
+            ++afterTheMove;
+        return 0;
+    };
+    EXPECT_FALSE(Delete(top));
+    EXPECT_EQ(error, MovedText(top));
+    EXPECT_EQ(afterTheMove, 0);
 }
 
 TEST_F(DeleteDirectly, VeryDeepChainIsRemovedWithASmallStackAndFewDescriptors)

@@ -34,7 +34,7 @@ public:
     // Called with the path of every folder about to be listed.
     std::function<void(const std::string&)> beforeListing;
 
-    enum class Call : std::uint8_t { Open, List, Inspect };
+    enum class Call : std::uint8_t { Open, List, Inspect, Remove };
     // Asked before every call with the path it concerns (for Inspect, the
     // entry's own path): the error the call fails with, or 0 to make it. It
     // may wait, as a slow file system does, or change the tree meanwhile.
@@ -118,6 +118,29 @@ public:
 
     int Identify(Handle folder, FolderIdentity& identity) override { return inner_.Identify(folder, identity); }
     int RewindFolder(Handle folder) override { return inner_.RewindFolder(folder); }
+
+    int OpenParent(Handle folder, Handle& parent) override
+    {
+        std::string path = PathOf(folder);
+        path.erase(std::min(path.size(), path.find_last_of(Separator(inner_.Style()))));
+        return Open(path, parent, [&] { return inner_.OpenParent(folder, parent); });
+    }
+    // Removals are passed on too; a fault asked about one (Remove, with the
+    // folder's or file's path) comes before it.
+    int RemoveEmptySubfolder(Handle parent, std::string_view name) override
+    {
+        if (const int error = fault ? fault(Call::Remove, ChildPath(parent, name)) : 0)
+            return error;
+        return inner_.RemoveEmptySubfolder(parent, name);
+    }
+    FileRemoval RemoveZeroByteFile(Handle parent, std::string_view name) override
+    {
+        return inner_.RemoveZeroByteFile(parent, name);
+    }
+    FileRemoval RemoveJunkFile(Handle parent, std::string_view name) override
+    {
+        return inner_.RemoveJunkFile(parent, name);
+    }
 
     std::size_t Inspections() const { return inspections_; }
 
