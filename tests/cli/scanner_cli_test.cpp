@@ -1,5 +1,6 @@
 #include "cli/scanner_cli.h"
 
+#include "fakes/fake_trash.h"
 #include "fakes/filesystem.h"
 #ifndef _WIN32
 #include "fakes/watchdog.h"
@@ -663,6 +664,38 @@ void StopHere(LeaseStep step, int)
 {
     if (step == LeaseStep::MovedAside)
         ::kill(::getpid(), SIGTERM);
+}
+
+// Content that arrives between the scan and the removal keeps its folder,
+// whether it was to go to the trash or for good.
+TEST(RunScanner, ContentArrivingAfterTheScanKeepsItsFolder)
+{
+    for (const char* removal : {"--trash", "--delete"}) {
+        TempTree tree;
+        tree.Folder("a");
+        tree.Folder("b");
+        TempTree bin;
+        fakes::TracingFileSystem fs;
+        int opened = 0;
+        fs.fault = [&](fakes::TracingFileSystem::Call call, const std::string& path) {
+            // Read by the scan once; the second time the removal opens it.
+            if (call == fakes::TracingFileSystem::Call::Open && path == tree.Path("a") && ++opened == 2)
+                tree.File("a/late.txt", "x");
+            return 0;
+        };
+        MemoryStream out;
+        MemoryStream err;
+        ScannerIo io;
+        io.out = out.File();
+        io.err = err.File();
+        const int status = RunScanner({"--defaults", removal, tree.Root()}, fs, {}, io, [&] {
+            return std::unique_ptr<TrashService>(std::make_unique<fakes::RenamingTrash>(bin.Root()));
+        });
+        EXPECT_EQ(status, kExitSomeFailed) << removal;
+        EXPECT_EQ(testing::ReadFile(tree.Path("a/late.txt")), "x") << removal;
+        EXPECT_FALSE(testing::Exists(tree.Path("b"))) << removal;
+        EXPECT_NE(err.Text().find(Quote(tree.Path("a"))), std::string::npos) << err.Text();
+    }
 }
 
 TEST(RunScanner, StopRequestEndsTheRemovalAfterTheFolderAtHand)
