@@ -25,6 +25,18 @@ inline bool IsLinkError(int error)
     return error == ELOOP || error == ENOTDIR;
 }
 
+// A path that names another folder than the handle by now (POSIX; the
+// Windows C library has no such number).
+inline bool IsStale(int error)
+{
+#ifdef ESTALE
+    return error == ESTALE;
+#else
+    (void)error;
+    return false;
+#endif
+}
+
 // What WayUp says when something on the way was moved (errno values are
 // positive).
 inline constexpr int kMoved = -1;
@@ -214,7 +226,7 @@ private:
         expected_.assign(topPath_);
         expected_.append(path_, parent.pathLength - inside, inside);
         const int error = fs_.CanonicalFolderPath(parent.handle, expected_, now_);
-        if (error == ENOENT || error == ESTALE || (error == 0 && now_ != expected_))
+        if (error == ENOENT || IsStale(error) || (error == 0 && now_ != expected_))
             return MovedText(base_);
         return error == 0 ? std::string() : LookAgainWhenDue();
     }

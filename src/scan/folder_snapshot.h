@@ -104,6 +104,7 @@ public:
     // The error that made a node Failed: an errno value, or kKeptChanging.
     int ErrorOf(std::uint32_t index) const;
     static constexpr int kKeptChanging = -1; // its entries changed each time it was read
+    static constexpr int kNotTheOneRead = -2; // opened again by name, another folder stood there
 
     // Blocks until the node's result is known and returns its flags: its tree
     // is Complete, or it is Settled with a tree that already can't qualify

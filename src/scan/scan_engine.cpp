@@ -108,8 +108,9 @@ private:
     {
         const int error = snapshot_.ErrorOf(index);
         listener_.ScanFailed(ScanFailure{path, kStepListFolder,
-                                         error == FolderSnapshot::kKeptChanging
-                                             ? "it changed each time it was read"
+                                         error == FolderSnapshot::kKeptChanging ? "it changed each time it was read"
+                                         : error == FolderSnapshot::kNotTheOneRead
+                                             ? "a folder on its way was moved or replaced while it was read"
                                              : fs_.DescribeError(error)});
     }
 

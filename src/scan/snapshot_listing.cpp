@@ -35,7 +35,7 @@ PendingFolder* FolderSnapshot::Reader::ReadChild(Worker& worker, const Task& tas
         } else if (error == ENOENT || error == ELOOP || error == ENOTDIR) {
             // A folder above that is not where it was is no sign that this
             // one is gone: its tree is not read.
-            error = ESTALE;
+            error = FolderSnapshot::kNotTheOneRead;
         }
     }
     Release(task.parent);
@@ -275,7 +275,7 @@ int FolderSnapshot::Reader::OpenFromRoot(Worker& worker, const PendingFolder& fo
     if (error != 0 || !now.SameFolder(folder.identity)) {
         if (current != root_)
             fs_.CloseFolder(current);
-        return error != 0 ? error : ESTALE;
+        return error != 0 ? error : FolderSnapshot::kNotTheOneRead;
     }
     handle = current;
     return 0;

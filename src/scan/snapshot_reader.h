@@ -439,8 +439,8 @@ private:
 
     // Opens the folder of a pending folder that gave up its handle again,
     // step by step from the root by name, and proves it is the folder that
-    // was read (device and inode); ESTALE when another folder stands there
-    // now. Nothing read through another counts.
+    // was read (device and inode); kNotTheOneRead when another folder
+    // stands there now. Nothing read through another counts.
     int OpenFromRoot(Worker& worker, const PendingFolder& folder, Handle& handle);
 
     void Release(PendingFolder* folder);

@@ -675,7 +675,7 @@ TEST(ScanEngineTest, FailedSizeLookUpIsAFailureOfItsFolder)
     fakes::TracingFileSystem fs;
     using Call = fakes::TracingFileSystem::Call;
     fs.fault = [&](Call call, const std::string& path) {
-        return call == Call::Inspect && path.find("/zero") != std::string::npos ? ESTALE : 0;
+        return call == Call::Inspect && (path == tree.Path("Y/zero") || path == tree.Path("Z/zero")) ? EIO : 0;
     };
     const Outcome outcome = Scan(tree, {tree.Root()}, Options(), Readers(), fs);
     EXPECT_THAT(outcome.found, ElementsAre("Z/sub"));
@@ -821,17 +821,16 @@ TEST(ScanEngineTest, ZeroByteJudgementIsMadeAgainBetweenTwoEqualChangeTimes)
     tree.EmptyFile("Busy/zero");
     fakes::TracingFileSystem fs;
     bool moved = false;
-    fs.fault = [&](fakes::TracingFileSystem::Call call, const std::string& path) {
-        if (call != fakes::TracingFileSystem::Call::Inspect)
-            return 0;
-        if (path == tree.Path("F/old") && !moved) {
+    using Call = fakes::TracingFileSystem::Call;
+    fs.fault = [&](Call call, const std::string& path) {
+        if (call == Call::Inspect && path == tree.Path("F/old") && !moved) {
             moved = true;
             tree.File("F/new", "data");
             std::filesystem::remove(path);
             tree.EmptyFile("F/old");
         }
-        if (path == tree.Path("Busy/zero")) {
-            // Past the clock's tick, an entry comes and goes at every look.
+        if (call == Call::List && path == tree.Path("Busy")) {
+            // Past the clock's tick, an entry comes and goes at every listing.
             std::this_thread::sleep_for(std::chrono::milliseconds(15));
             tree.EmptyFile("Busy/tmp");
             std::filesystem::remove(tree.Path("Busy/tmp"));
