@@ -25,17 +25,6 @@ inline bool IsLinkError(int error)
     return error == ELOOP || error == ENOTDIR;
 }
 
-// A path that names another folder than the handle by now (POSIX; the
-// Windows C library has no such number).
-inline bool IsStale(int error)
-{
-#ifdef ESTALE
-    return error == ESTALE;
-#else
-    (void)error;
-    return false;
-#endif
-}
 
 // What WayUp says when something on the way was moved (errno values are
 // positive).
@@ -126,7 +115,7 @@ public:
         top_ = topIdentity;
         path_ = path;
         checking_ = rules_.remove && rules_.way && !rules_.way->empty();
-        topPathKnown_ = checking_ && fs_.CanonicalFolderPath(top, path, topPath_) == 0;
+        topPathKnown_ = checking_ && fs_.FolderPathNow(top, topPath_) == 0;
         frames_.push_back(Frame{top, topIdentity, {}, 0, path_.size(), {}, node, {}});
         if (std::string why = Read(frames_.back()); !why.empty())
             return why;
@@ -225,8 +214,8 @@ private:
             return LookAgainWhenDue();
         expected_.assign(topPath_);
         expected_.append(path_, parent.pathLength - inside, inside);
-        const int error = fs_.CanonicalFolderPath(parent.handle, expected_, now_);
-        if (error == ENOENT || IsStale(error) || (error == 0 && now_ != expected_))
+        const int error = fs_.FolderPathNow(parent.handle, now_);
+        if (error == 0 && now_ != expected_)
             return MovedText(base_);
         return error == 0 ? std::string() : LookAgainWhenDue();
     }

@@ -128,6 +128,10 @@ public:
         canonical.clear();
         return ENOSYS;
     }
+    // Where the open folder lies now, as the system tells it from the handle
+    // alone (no text to go by): an absolute path as CanonicalFolderPath
+    // gives. An error where it can't tell (a path longer than it gives).
+    virtual int FolderPathNow(Handle folder, std::string& path) { return CanonicalFolderPath(folder, {}, path); }
     // The name of the kernel's own file system that folder lies on (proc,
     // sysfs, ...: views of the running system, not the user's files), or
     // empty. A scan never enters one below a root, and refuses a root on one.

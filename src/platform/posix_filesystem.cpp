@@ -170,6 +170,20 @@ public:
         return 0;
     }
 
+    int FolderPathNow(Handle folder, std::string& path) override
+    {
+        // The kernel's path of the descriptor; a deleted folder's ends in
+        // " (deleted)", which names no place it lies in.
+        errno = 0;
+        path = ReadLink("/proc/self/fd/" + std::to_string(Fd(folder)));
+        if (path.empty() || path[0] != '/') {
+            const int error = errno;
+            path.clear();
+            return error != 0 ? error : ENOENT;
+        }
+        return 0;
+    }
+
     int OpenSubfolder(Handle parent, std::string_view name, Handle& folder) override
     {
         return Open(Fd(parent), name.data(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, folder);

@@ -67,6 +67,7 @@ public:
     {
         return inner_.CanonicalFolderPath(folder, path, canonical);
     }
+    int FolderPathNow(Handle folder, std::string& path) override { return inner_.FolderPathNow(folder, path); }
 
     int OpenSubfolder(Handle parent, std::string_view name, Handle& folder) override
     {
