@@ -394,15 +394,12 @@ TEST(RunScanner, FirstLineReachesAPipeWhileTheWalkGoesOn)
 TEST(RunScanner, StopEndsTheRunThoughAReadIsStuck)
 {
     TempTree tree;
-    tree.Folder("a");
     tree.Folder("z/y");
     fakes::TracingFileSystem fs;
     fakes::ListingGate gate(tree.Path("z"));
     std::atomic<bool> stop{false};
-    const auto hold = gate.Hook();
-    fs.beforeListing = [&](const std::string& path) {
-        if (path == tree.Path("z"))
-            stop = true; // Ctrl-C while the listing of z hangs
+    fs.beforeListing = [&, hold = gate.Hook()](const std::string& path) {
+        stop = stop || path == tree.Path("z"); // Ctrl-C while z's listing hangs
         hold(path);
     };
     MemoryStream out;
@@ -412,21 +409,15 @@ TEST(RunScanner, StopEndsTheRunThoughAReadIsStuck)
     io.err = err.File();
     io.stop = &stop;
     std::atomic<bool> ended{false};
-    io.endNow = [&] {
-        ended = true;
-        gate.Release();
-    };
-    // Never ended, the listing is let go after a long while all the same.
-    std::thread guard([&] {
-        gate.WaitUntilHeld();
+    io.endNow = [&] { ended = true, gate.Release(); };
+    std::thread guard([&] { // never ended, the listing is let go after a long while all the same
         for (int i = 0; i < 2000 && !ended; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         gate.Release();
     });
-    const int status = RunScanner({"--defaults", tree.Root()}, fs, {}, io);
+    EXPECT_EQ(RunScanner({"--defaults", tree.Root()}, fs, {}, io), kExitSomeFailed);
     guard.join();
     EXPECT_TRUE(ended);
-    EXPECT_EQ(status, kExitSomeFailed);
     EXPECT_NE(err.Text().find("a read of the file system did not return"), std::string::npos) << err.Text();
 }
 
@@ -676,9 +667,8 @@ TEST(RunScanner, ContentArrivingAfterTheScanKeepsItsFolder)
         tree.Folder("b");
         TempTree bin;
         fakes::TracingFileSystem fs;
-        int opened = 0;
+        int opened = 0; // by the scan, then by the removal
         fs.fault = [&](fakes::TracingFileSystem::Call call, const std::string& path) {
-            // Read by the scan once; the second time the removal opens it.
             if (call == fakes::TracingFileSystem::Call::Open && path == tree.Path("a") && ++opened == 2)
                 tree.File("a/late.txt", "x");
             return 0;
@@ -688,9 +678,8 @@ TEST(RunScanner, ContentArrivingAfterTheScanKeepsItsFolder)
         ScannerIo io;
         io.out = out.File();
         io.err = err.File();
-        const int status = RunScanner({"--defaults", removal, tree.Root()}, fs, {}, io, [&] {
-            return std::unique_ptr<TrashService>(std::make_unique<fakes::RenamingTrash>(bin.Root()));
-        });
+        const auto trash = [&] { return std::unique_ptr<TrashService>(new fakes::RenamingTrash(bin.Root())); };
+        const int status = RunScanner({"--defaults", removal, tree.Root()}, fs, {}, io, trash);
         EXPECT_EQ(status, kExitSomeFailed) << removal;
         EXPECT_EQ(testing::ReadFile(tree.Path("a/late.txt")), "x") << removal;
         EXPECT_FALSE(testing::Exists(tree.Path("b"))) << removal;

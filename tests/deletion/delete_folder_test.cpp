@@ -738,26 +738,20 @@ TEST_F(DeleteDirectly, NoFolderGoesOnceItsTreeHasMovedOutOfTheRoot)
 {
     const std::string top = tree.Folder("root/top");
     MakeChain(top, 40);
-    std::string path = top;
-    for (int i = 0; i < 40; ++i)
+    for (std::string path = top; path.size() < top.size() + 80;)
         TickPath(path += "/d");
     TempTree elsewhere;
     fakes::TracingFileSystem fs;
     context.fileSystem = &fs;
     int removals = 0;
-    int afterTheMove = 0;
     fs.fault = [&](fakes::TracingFileSystem::Call call, const std::string&) {
-        if (call != fakes::TracingFileSystem::Call::Remove)
-            return 0;
-        if (++removals == 5)
+        if (call == fakes::TracingFileSystem::Call::Remove && ++removals == 5)
             std::filesystem::rename(top + "/d", elsewhere.Path("moved"));
-        else if (removals > 5)
-            ++afterTheMove;
         return 0;
     };
     EXPECT_FALSE(Delete(top));
     EXPECT_EQ(error, MovedText(top));
-    EXPECT_EQ(afterTheMove, 0);
+    EXPECT_EQ(removals, 5);
 }
 
 TEST_F(DeleteDirectly, VeryDeepChainIsRemovedWithASmallStackAndFewDescriptors)

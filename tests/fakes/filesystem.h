@@ -67,7 +67,6 @@ public:
     {
         return inner_.CanonicalFolderPath(folder, path, canonical);
     }
-    int FolderPathNow(Handle folder, std::string& path) override { return inner_.FolderPathNow(folder, path); }
 
     int OpenSubfolder(Handle parent, std::string_view name, Handle& folder) override
     {
@@ -126,21 +125,11 @@ public:
         path.erase(std::min(path.size(), path.find_last_of(Separator(inner_.Style()))));
         return Open(path, parent, [&] { return inner_.OpenParent(folder, parent); });
     }
-    // Removals are passed on too; a fault asked about one (Remove, with the
-    // folder's or file's path) comes before it.
     int RemoveEmptySubfolder(Handle parent, std::string_view name) override
     {
         if (const int error = fault ? fault(Call::Remove, ChildPath(parent, name)) : 0)
             return error;
         return inner_.RemoveEmptySubfolder(parent, name);
-    }
-    FileRemoval RemoveZeroByteFile(Handle parent, std::string_view name) override
-    {
-        return inner_.RemoveZeroByteFile(parent, name);
-    }
-    FileRemoval RemoveJunkFile(Handle parent, std::string_view name) override
-    {
-        return inner_.RemoveJunkFile(parent, name);
     }
 
     std::size_t Inspections() const { return inspections_; }
