@@ -34,6 +34,9 @@ int main(int argc, char** argv)
     // Ctrl-C and the like end the run between folders, never inside a step.
     hm::StopSignals stopSignals;
     io.stop = &hm::StopSignals::Requested();
+    // A read stuck in the file system (a network or FUSE file system that
+    // stopped answering) holds no stop up: the process ends without it.
+    io.endNow = [&stopSignals] { stopSignals.EndAsTheSignalWould(); };
 #ifdef _WIN32
     (void)argc;
     (void)argv;

@@ -317,6 +317,50 @@ private:
     std::thread thread_;
 };
 
+// Watches a scan for a stop: once one has come, the scan has kStopGrace to
+// end, and then giveUp is called (from the watching thread).
+class StopDeadline {
+public:
+    StopDeadline(const std::atomic<bool>& stop, std::function<void()> giveUp)
+        : stop_(stop), giveUp_(std::move(giveUp))
+    {
+        if (giveUp_)
+            thread_ = std::thread([this] { Run(); });
+    }
+    ~StopDeadline()
+    {
+        if (!thread_.joinable())
+            return;
+        {
+            std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
+
+private:
+    void Run()
+    {
+        std::unique_lock lock(mutex_);
+        // A signal handler can't wake a thread: the flag is looked at now
+        // and then, which costs nothing to speak of.
+        while (!done_ && !stop_.load())
+            changed_.wait_for(lock, std::chrono::milliseconds(10));
+        if (done_ || changed_.wait_for(lock, kStopGrace, [this] { return done_; }))
+            return;
+        lock.unlock();
+        giveUp_();
+    }
+
+    const std::atomic<bool>& stop_;
+    std::function<void()> giveUp_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool done_ = false;
+    std::thread thread_;
+};
+
 } // namespace
 
 int RunScanner(const std::vector<std::string>& args, FileSystem& fileSystem,
@@ -400,6 +444,15 @@ int RunScanner(const std::vector<std::string>& args, FileSystem& fileSystem,
         printer.CollectInstead();
     {
         ProgressLine line(io, progress, errLock, lineShown);
+        StopDeadline deadline(stop, io.endNow ? std::function<void()>([&] {
+            line.Stop();
+            printer.Stopped("stopped; a read of the file system did not return, and the folders listed are "
+                            "those found so far");
+            printer.Finish();
+            std::fflush(io.err);
+            io.endNow();
+        })
+                                              : std::function<void()>());
         engine.ScanRoots(command.roots, printer, stop, &progress);
     }
     std::size_t stayed = 0;

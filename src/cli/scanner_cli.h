@@ -7,6 +7,7 @@
 #include "settings/options.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -110,9 +111,17 @@ struct ScannerIo {
     // Set by a request to stop from outside (StopSignals): the scan ends,
     // and a removal ends after the folder at hand; the status is then 1.
     const std::atomic<bool>* stop = nullptr;
+    // Called once a stop has come and the scan has still not ended
+    // kStopGrace later, because a read is stuck in the file system: what was
+    // found so far is out, and this ends the process (main: as the signal
+    // would), leaving the stuck read behind. Unset, the run waits for it.
+    std::function<void()> endNow;
     bool showProgress = false; // a live line on err, for a terminal
     bool outClosed = false;    // the program was started without a standard output: out goes nowhere
 };
+
+// How long a stopped scan may take to end.
+inline constexpr std::chrono::milliseconds kStopGrace{500};
 
 // Runs the whole command and returns the exit status. trashFactory is called
 // only for --trash; a null result means no trash is available.

@@ -11,6 +11,7 @@
 #include "scan/folder_on_disk.h"
 #include "scan/protected_places.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <functional>
@@ -24,6 +25,7 @@ inline bool IsLinkError(int error)
 {
     return error == ELOOP || error == ENOTDIR;
 }
+
 
 // What WayUp says when something on the way was moved (errno values are
 // positive).
@@ -114,6 +116,7 @@ public:
         top_ = topIdentity;
         path_ = path;
         checking_ = rules_.remove && rules_.way && !rules_.way->empty();
+        topPathKnown_ = checking_ && fs_.FolderPathNow(top, topPath_) == 0;
         frames_.push_back(Frame{top, topIdentity, {}, 0, path_.size(), {}, node, {}, {}});
         if (std::string why = Read(frames_.back()); !why.empty())
             return why;
@@ -148,6 +151,10 @@ private:
         ListingMarks marks;
         std::vector<std::string> submodules; // paths below it that git keeps for submodules
     };
+
+    // The longest path whose folder ProveWayUp asks the system about (POSIX
+    // takes no longer one at once).
+    static constexpr std::size_t kLongestPathAsked = 4095;
 
     // A folder of the walk, as the protected places ask about it.
     class FrameParent final : public ParentFolder {
@@ -202,6 +209,26 @@ private:
         if (error == kMoved || error == ENOENT)
             return MovedText(base_);
         return error != 0 ? NotRemovedText(base_, fs_.DescribeError(error)) : std::string();
+    }
+
+    // Right before a folder goes out of parent: parent still lies where the
+    // walk reached it, below the root. The system's own path of its open
+    // handle says so in one look, without a walk from the root. A path too
+    // long to be asked for, or a file system that can't tell, leaves the
+    // look up the way, folder by folder, now and then (LookAgainWhenDue).
+    std::string ProveWayUp(const Frame& parent)
+    {
+        if (!checking_)
+            return {};
+        const std::size_t inside = parent.pathLength - std::min(parent.pathLength, base_.size());
+        if (!topPathKnown_ || topPath_.size() + inside > kLongestPathAsked)
+            return LookAgainWhenDue();
+        expected_.assign(topPath_);
+        expected_.append(path_, parent.pathLength - inside, inside);
+        const int error = fs_.FolderPathNow(parent.handle, now_);
+        if (error == 0 && now_ != expected_)
+            return MovedText(base_);
+        return error == 0 ? std::string() : LookAgainWhenDue();
     }
 
     std::string Enter()
@@ -296,7 +323,7 @@ private:
         Close(done.handle);
         path_.resize(parent.pathLength);
         if (rules_.remove) {
-            if (std::string why = LookAgainWhenDue(); !why.empty())
+            if (std::string why = ProveWayUp(parent); !why.empty())
                 return why;
             const int error = fs_.RemoveEmptySubfolder(parent.handle, done.name);
             if (error == ENOTEMPTY || error == EEXIST || IsLinkError(error))
@@ -449,6 +476,10 @@ private:
     std::string kept_; // why, for the first folder met that may not go
     std::vector<Frame> frames_;
     bool checking_ = false; // whether the way up is looked at again
+    bool topPathKnown_ = false; // the system's own path of the top, for ProveWayUp
+    std::string topPath_;
+    std::string expected_;
+    std::string now_;
     std::size_t steps_ = 0; // folders gone through since it was
 };
 

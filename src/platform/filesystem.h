@@ -54,6 +54,10 @@ struct FolderIdentity {
     std::uint64_t mountId = 0; // 0 where the platform can't tell
     bool mountRoot = false;    // the folder is the root of a mount (a bind mount too)
     bool pseudoFileSystem = false; // proc, sysfs, cgroup, devpts, ...: the kernel's, not the user's
+    // When an entry of the folder last came, went or was renamed (POSIX: its
+    // ctime; Windows: its last-write time), in the system's own units: only
+    // ever compared with another of the same folder. 0 where unknown.
+    std::int64_t changed = 0;
 
     bool SameFolder(const FolderIdentity& other) const { return device == other.device && inode == other.inode; }
 };
@@ -77,6 +81,9 @@ struct FileRemoval {
 class FolderEntryVisitor {
 public:
     virtual void Entry(const FolderEntry& entry) = 0;
+    // Asked between the batches of a listing: once false, the listing ends
+    // with ECANCELED instead of asking the system for more.
+    virtual bool MoreWanted() const { return true; }
 
 protected:
     ~FolderEntryVisitor() = default;
@@ -90,7 +97,8 @@ protected:
 // Errors are POSIX errno values (0 = success); DescribeError turns one into
 // the system's description. All calls may come from several threads at once,
 // each handle used by one call at a time except for OpenSubfolder and Inspect,
-// which may share a parent handle.
+// which may share a parent handle, also with a RewindFolder and ListFolder
+// that read it again.
 class FileSystem {
 public:
     using Handle = std::intptr_t;
@@ -120,6 +128,10 @@ public:
         canonical.clear();
         return ENOSYS;
     }
+    // Where the open folder lies now, as the system tells it from the handle
+    // alone (no text to go by): an absolute path as CanonicalFolderPath
+    // gives. An error where it can't tell (a path longer than it gives).
+    virtual int FolderPathNow(Handle folder, std::string& path) { return CanonicalFolderPath(folder, {}, path); }
     // The name of the kernel's own file system that folder lies on (proc,
     // sysfs, ...: views of the running system, not the user's files), or
     // empty. A scan never enters one below a root, and refuses a root on one.
@@ -142,7 +154,10 @@ public:
         mayBeMountRoot = true;
         return OpenSubfolder(parent, name, folder);
     }
-    // Hands every entry of folder except "." and ".." to visitor.
+    // Hands every entry of folder except "." and ".." to visitor. A listing
+    // the system interrupted ends with EINTR or EAGAIN, and called again on
+    // the same handle goes on where it ended (no entry given twice); whether
+    // and how often to call again is the caller's choice.
     virtual int ListFolder(Handle folder, FolderEntryVisitor& visitor) = 0;
     // Type and size of the entry name inside folder, without following a link.
     virtual int Inspect(Handle folder, std::string_view name, EntryInfo& info) = 0;
@@ -172,6 +187,12 @@ public:
     {
         (void)folder;
         identity = {};
+        return ENOSYS;
+    }
+    // Makes the next ListFolder of folder begin at its first entry again.
+    virtual int RewindFolder(Handle folder)
+    {
+        (void)folder;
         return ENOSYS;
     }
     // Opens the folder that holds folder (its ".."), never following a link.

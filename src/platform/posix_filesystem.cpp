@@ -170,6 +170,20 @@ public:
         return 0;
     }
 
+    int FolderPathNow(Handle folder, std::string& path) override
+    {
+        // The kernel's path of the descriptor; a deleted folder's ends in
+        // " (deleted)", which names no place it lies in.
+        errno = 0;
+        path = ReadLink("/proc/self/fd/" + std::to_string(Fd(folder)));
+        if (path.empty() || path[0] != '/') {
+            const int error = errno;
+            path.clear();
+            return error != 0 ? error : ENOENT;
+        }
+        return 0;
+    }
+
     int OpenSubfolder(Handle parent, std::string_view name, Handle& folder) override
     {
         return Open(Fd(parent), name.data(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, folder);
@@ -220,11 +234,10 @@ public:
             const long got = syscall(SYS_getdents64, Fd(folder), buffer, sizeof buffer);
             if (got == 0)
                 return 0;
-            if (got < 0) {
-                if (errno == EINTR)
-                    continue;
+            // EINTR too: the caller decides whether to go on (the offset
+            // stays where the last batch ended).
+            if (got < 0)
                 return errno;
-            }
             for (long at = 0; at < got;) {
                 const auto* d = reinterpret_cast<const LinuxDirent64*>(buffer + at);
                 at += d->d_reclen;
@@ -236,6 +249,8 @@ public:
                 entry.hidden = name[0] == '.';
                 visitor.Entry(entry);
             }
+            if (!visitor.MoreWanted())
+                return ECANCELED;
         }
     }
 
@@ -291,8 +306,10 @@ public:
     {
         identity = {};
         struct statx info {};
-        if (statx(Fd(folder), "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_INO | STATX_MNT_ID, &info) != 0)
+        if (statx(Fd(folder), "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_INO | STATX_MNT_ID | STATX_CTIME, &info) != 0)
             return errno;
+        if (info.stx_mask & STATX_CTIME)
+            identity.changed = info.stx_ctime.tv_sec * 1000000000LL + info.stx_ctime.tv_nsec;
         identity.device = (static_cast<std::uint64_t>(info.stx_dev_major) << 32) | info.stx_dev_minor;
         identity.inode = info.stx_ino;
         if (info.stx_mask & STATX_MNT_ID)
@@ -309,6 +326,13 @@ public:
     {
         const char* name = PseudoFileSystemName(Fd(folder));
         return name ? name : "";
+    }
+
+    int RewindFolder(Handle folder) override
+    {
+        if (lseek(Fd(folder), 0, SEEK_SET) != 0)
+            return errno;
+        return 0;
     }
 
     int OpenParent(Handle folder, Handle& parent) override

@@ -326,6 +326,8 @@ public:
                     break;
                 at += info->NextEntryOffset;
             }
+            if (!visitor.MoreWanted())
+                return ECANCELED;
         }
     }
 
@@ -420,6 +422,15 @@ public:
         // below a root, so the volume tells all there is.
         identity.mountId = info.dwVolumeSerialNumber;
         identity.mountRoot = IsVolumeRoot(Native(folder));
+        identity.changed = static_cast<std::int64_t>(
+            (static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) | info.ftLastWriteTime.dwLowDateTime);
+        return 0;
+    }
+
+    // Every ListFolder begins at the first entry (FileFullDirectoryRestartInfo).
+    int RewindFolder(Handle folder) override
+    {
+        (void)folder;
         return 0;
     }
 

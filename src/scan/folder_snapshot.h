@@ -101,8 +101,10 @@ public:
     // While reading goes on, only the name and the children of a Settled node
     // are fixed; its flags come from WaitDecided.
     const SnapshotNode& Node(std::uint32_t index) const;
-    // The error that made a node Failed.
+    // The error that made a node Failed: an errno value, or kKeptChanging.
     int ErrorOf(std::uint32_t index) const;
+    static constexpr int kKeptChanging = -1; // its entries changed each time it was read
+    static constexpr int kNotTheOneRead = -2; // opened again by name, another folder stood there
     // The protected places kept in a HoldsProtected node, once it is Settled:
     // its subfolders by name, or (name empty) the node itself.
     struct KeptEntry {

@@ -76,7 +76,10 @@ public:
             path += separator_;
             path += node.Name();
             if (flags & F::Failed) {
+                // Its subfolders may have been read all the same.
                 Fail(path, index);
+                if (node.childCount > 0)
+                    frames.push_back({index, 0, path.size()}); // invalidates frame
                 continue;
             }
             if (flags & F::HoldsProtected)
@@ -122,7 +125,12 @@ private:
 
     void Fail(const std::string& path, std::uint32_t index)
     {
-        listener_.ScanFailed(ScanFailure{path, kStepListFolder, fs_.DescribeError(snapshot_.ErrorOf(index))});
+        const int error = snapshot_.ErrorOf(index);
+        listener_.ScanFailed(ScanFailure{path, kStepListFolder,
+                                         error == FolderSnapshot::kKeptChanging ? "it changed each time it was read"
+                                         : error == FolderSnapshot::kNotTheOneRead
+                                             ? "a folder on its way was moved or replaced while it was read"
+                                             : fs_.DescribeError(error)});
     }
 
     FolderSnapshot& snapshot_;
@@ -166,6 +174,10 @@ void ScanEngine::SearchEmptyFoldersinFolder(const std::string& root, ScanListene
     if (const int error = fileSystem_.CanonicalFolderPath(handle, root, canonical)) {
         fileSystem_.CloseFolder(handle);
         listener.ScanFailed(ScanFailure{root, kStepOpenRoot, fileSystem_.DescribeError(error)});
+        return;
+    }
+    if (StopScan.load()) {
+        fileSystem_.CloseFolder(handle);
         return;
     }
     if (const ProtectedPlace place = places_.Around(fileSystem_, canonical); place != ProtectedPlace::None) {

@@ -74,12 +74,29 @@ PendingFolder* FolderSnapshot::Reader::ReadChild(Worker& worker, const Task& tas
     Handle handle = FileSystem::kNoHandle;
     int error;
     bool mayBeMountRoot = true;
-    if (task.parent->handle != FileSystem::kNoHandle)
-        error = fs_.OpenSubfolderWithinMount(task.parent->handle, node.Name(), handle, mayBeMountRoot);
-    else
-        error = OpenFromRoot(worker, task.node, handle);
+    if (task.parent->handle != FileSystem::kNoHandle) {
+        error = Retried([&] {
+            return fs_.OpenSubfolderWithinMount(task.parent->handle, node.Name(), handle, mayBeMountRoot);
+        });
+    } else {
+        Handle parent = FileSystem::kNoHandle;
+        error = OpenFromRoot(worker, *task.parent, parent);
+        if (error == 0) {
+            error = Retried([&] { return fs_.OpenSubfolder(parent, node.Name(), handle); });
+            if (parent != root_)
+                fs_.CloseFolder(parent);
+        } else if (error == ENOENT || error == ELOOP || error == ENOTDIR) {
+            // A folder above that is not where it was is no sign that this
+            // one is gone: its tree is not read.
+            error = FolderSnapshot::kNotTheOneRead;
+        }
+    }
     Release(task.parent);
 
+    if (error == ECANCELED && Stopped()) {
+        Abandon(task.node);
+        return nullptr;
+    }
     if (error != 0) {
         std::uint16_t found = SnapshotNode::Failed;
         if (error == ENOENT)
@@ -92,6 +109,11 @@ PendingFolder* FolderSnapshot::Reader::ReadChild(Worker& worker, const Task& tas
         return nullptr;
     }
     openFolders_.fetch_add(1, std::memory_order_relaxed);
+    if (Stopped()) {
+        CloseOwned(handle, true);
+        Abandon(task.node);
+        return nullptr;
+    }
     // A mount point and the folders above it can't be removed without
     // unmounting; the kernel's own file systems are not entered at all.
     FolderIdentity identity;
@@ -129,9 +151,14 @@ PendingFolder* FolderSnapshot::Reader::ReadFolder(Worker& worker, std::uint32_t 
     worker.children.clear();
     worker.unsized.Clear();
     Collector collector(*this, worker, handle);
-    const int error = fs_.ListFolder(handle, collector);
+    const int error = Retried([&] { return fs_.ListFolder(handle, collector); });
     SnapshotNode& node = snapshot_.At(index);
     CountProgress(worker, index);
+    if ((error == ECANCELED || collector.failure == ECANCELED) && Stopped()) {
+        CloseOwned(handle, ownsHandle);
+        Abandon(index);
+        return nullptr;
+    }
     if (error != 0) {
         RecordError(index, error);
         CloseOwned(handle, ownsHandle);
@@ -160,17 +187,27 @@ PendingFolder* FolderSnapshot::Reader::ReadFolder(Worker& worker, std::uint32_t 
     }
     // Too new itself, or kept itself.
     collector.flags |= LoadFlags(node) & (SnapshotNode::DirectNonZero | SnapshotNode::HoldsProtected);
+    if (collector.failure != 0) {
+        // Listed, but not every entry could be looked up: the folder's
+        // subfolders are read all the same, but neither it nor any folder
+        // above it can be shown to be empty.
+        RecordError(index, collector.failure);
+        collector.flags |= SnapshotNode::Failed;
+    }
     // Past the limit, the folder gives up its handle once listed and its
     // children are opened step by step from the root instead.
     const bool keepsHandle = !ownsHandle || openFolders_.load(std::memory_order_relaxed) <= settings_.maxOpenFolders;
     // A folder with subfolders is most often ruled out by one of their
     // trees, which makes its own files' sizes matter no more: they wait
     // for those trees (LookUpLateSizes), and its handle stays open.
-    const bool sizesLeft = !(collector.flags & SnapshotNode::DirectNonZero) && !worker.unsized.Empty();
+    const bool sizesLeft =
+        !(collector.flags & (SnapshotNode::DirectNonZero | SnapshotNode::Failed)) && !worker.unsized.Empty();
     const bool sizesLate = sizesLeft && keepsHandle && !worker.children.empty() && worker.children.size() < kLateSizes;
     if (sizesLeft && !sizesLate)
-        collector.flags |= LookUpSizes(handle, worker.unsized);
+        collector.flags |= LookUpSizes(index, handle, worker.unsized);
     if (worker.children.empty()) {
+        if (!sizesLate && NeedsRecheck(collector.flags, collector.junkSeen))
+            collector.flags |= Recheck(index, handle);
         CloseOwned(handle, ownsHandle);
         Settle(index, collector.flags | SnapshotNode::Listed, false);
         return nullptr;
@@ -186,6 +223,14 @@ PendingFolder* FolderSnapshot::Reader::ReadFolder(Worker& worker, std::uint32_t 
     std::sort(worker.children.begin(), worker.children.end(), [](const ChildName& a, const ChildName& b) {
         return FolderNameLess({a.name, a.length}, {b.name, b.length});
     });
+    // A listing may give a name twice (some network and FUSE file systems
+    // do after a change): it is one entry. Sorted, the twice are neighbours.
+    worker.children.erase(std::unique(worker.children.begin(), worker.children.end(),
+                                      [](const ChildName& a, const ChildName& b) {
+                                          return std::string_view(a.name, a.length) ==
+                                                 std::string_view(b.name, b.length);
+                                      }),
+                          worker.children.end());
     const auto count = static_cast<std::uint32_t>(worker.children.size());
     std::uint32_t first = 0;
     if (worker.children.size() > 0xFFFFFFFFu || !Reserve(count, first)) {
@@ -207,16 +252,22 @@ PendingFolder* FolderSnapshot::Reader::ReadFolder(Worker& worker, std::uint32_t 
         PassSubmodules(first, count, submodules);
     node.firstChild = first;
     node.childCount = count;
+    if (!sizesLate && NeedsRecheck(collector.flags, collector.junkSeen))
+        collector.flags |= Recheck(index, handle);
     // The sizes still to look up hold the folder back from being
     // complete, and its handle open, as one more child would; the mark
     // tells the last of its children to complete to look them up.
     const std::uint32_t late = sizesLate ? 1 : 0;
     node.pending = count + late + (sizesLate ? kLateSizes : 0);
+    FolderIdentity identity;
+    int identifyError = 0;
     if (!keepsHandle) {
+        identifyError = fs_.Identify(handle, identity);
         CloseOwned(handle, true);
         handle = FileSystem::kNoHandle;
     }
-    auto* pending = new PendingFolder{handle, ownsHandle, index, 0, count, {count + late}, {}};
+    auto* pending = new PendingFolder{handle,   ownsHandle, index,         0, count, {count + late}, {},
+                                      identity, identifyError, collector.junkSeen};
     if (sizesLate) {
         pending->unsized = std::move(worker.unsized);
         worker.unsized.Clear();
@@ -227,13 +278,26 @@ PendingFolder* FolderSnapshot::Reader::ReadFolder(Worker& worker, std::uint32_t 
     return pending;
 }
 
-std::uint16_t FolderSnapshot::Reader::LookUpSizes(Handle folder, const UnsizedFiles& names)
+std::uint16_t FolderSnapshot::Reader::LookUpSizes(std::uint32_t index, Handle folder, const UnsizedFiles& names)
 {
+    int error = 0;
     const bool data = names.AnyOf([&](std::string_view name) {
         EntryInfo info;
-        return fs_.Inspect(folder, name, info) != 0 || info.type != EntryType::RegularFile || info.size != 0;
+        error = Retried([&] { return fs_.Inspect(folder, name, info); });
+        return error != 0 || info.type != EntryType::RegularFile || info.size != 0;
     });
+    if (error == ECANCELED && Stopped())
+        return SnapshotNode::TreeIncomplete;
+    if (error != 0) {
+        RecordError(index, error);
+        return SnapshotNode::Failed;
+    }
     return data ? std::uint16_t{SnapshotNode::DirectNonZero} : std::uint16_t{0};
+}
+
+void FolderSnapshot::Reader::Abandon(std::uint32_t index)
+{
+    Settle(index, SnapshotNode::TreeIncomplete, false);
 }
 
 bool FolderSnapshot::Reader::LookUpLateSizes(std::uint32_t index)
@@ -247,31 +311,45 @@ bool FolderSnapshot::Reader::LookUpLateSizes(std::uint32_t index)
         folder = it->second;
         late_.erase(it);
     }
-    if (!(LoadFlags(snapshot_.At(index)) & SnapshotNode::TreeNonZero) &&
-        LookUpSizes(folder->handle, folder->unsized)) {
-        OrFlags(index, SnapshotNode::DirectNonZero | SnapshotNode::TreeNonZero);
-        if (index != 0)
-            Propagate(snapshot_.At(index).parent, SnapshotNode::TreeNonZero);
+    if (!(LoadFlags(snapshot_.At(index)) & SnapshotNode::TreeNonZero)) {
+        std::uint16_t found = LookUpSizes(index, folder->handle, folder->unsized);
+        if (found == 0 && NeedsRecheck(LoadFlags(snapshot_.At(index)), folder->junkSeen))
+            found = Recheck(index, folder->handle);
+        if (found != 0) {
+            const std::uint16_t tree = TreeFlagsOf(found) | (found & SnapshotNode::TreeIncomplete);
+            OrFlags(index, found | tree);
+            if (index != 0)
+                Propagate(snapshot_.At(index).parent, tree);
+        }
     }
     Release(folder);
     std::atomic_ref<std::uint32_t> pending(snapshot_.At(index).pending);
     return pending.fetch_sub(kLateSizes + 1, std::memory_order_acq_rel) == kLateSizes + 1;
 }
 
-int FolderSnapshot::Reader::OpenFromRoot(Worker& worker, std::uint32_t index, Handle& handle)
+int FolderSnapshot::Reader::OpenFromRoot(Worker& worker, const PendingFolder& folder, Handle& handle)
 {
+    if (folder.identifyError != 0)
+        return folder.identifyError;
     worker.chain.clear();
-    for (std::uint32_t at = index; at != 0; at = snapshot_.At(at).parent)
+    for (std::uint32_t at = folder.node; at != 0; at = snapshot_.At(at).parent)
         worker.chain.push_back(at);
     Handle current = root_;
     for (auto it = worker.chain.rbegin(); it != worker.chain.rend(); ++it) {
         Handle next = FileSystem::kNoHandle;
-        const int error = fs_.OpenSubfolder(current, snapshot_.At(*it).Name(), next);
+        const int error = Retried([&] { return fs_.OpenSubfolder(current, snapshot_.At(*it).Name(), next); });
         if (current != root_)
             fs_.CloseFolder(current);
         if (error != 0)
             return error;
         current = next;
+    }
+    FolderIdentity now;
+    const int error = Retried([&] { return fs_.Identify(current, now); });
+    if (error != 0 || !now.SameFolder(folder.identity)) {
+        if (current != root_)
+            fs_.CloseFolder(current);
+        return error != 0 ? error : FolderSnapshot::kNotTheOneRead;
     }
     handle = current;
     return 0;

@@ -98,6 +98,11 @@ struct PendingFolder {
     std::uint32_t count; // number of children
     std::atomic<std::uint32_t> references;
     UnsizedFiles unsized; // files whose sizes wait for the subfolders' trees
+    // With the handle given up: which folder was read, for proving the one
+    // opened again by name is it (or why that can't be told).
+    FolderIdentity identity{};
+    int identifyError = 0;
+    bool junkSeen = false;
 };
 
 // One place in the reading order: a folder whose subfolders are still to be
@@ -176,8 +181,8 @@ private:
             // look-up adds once something needs it (never two for one entry).
             Known known{entry.type, entry.sizeKnown, entry.size, entry.timeKnown, entry.modified, false};
             if (known.type == EntryType::Unknown) {
-                if (LookUp(entry, known) == ENOENT)
-                    return; // gone since it was listed
+                if (LookUp(entry, known) != 0)
+                    return; // the folder is not read completely (failure)
             }
             if (known.type == EntryType::Folder && entry.name.size() <= 0xFFFF) {
                 marks.Note(entry.name, true, reader_.style_);
@@ -197,6 +202,7 @@ private:
                 reader_.settings_.junk->Matches(entry.name)) {
                 if (!(flags & SnapshotNode::DirectNonZero) && TooNew(entry, known))
                     flags |= SnapshotNode::DirectNonZero;
+                junkSeen = true;
                 return;
             }
             flags |= SnapshotNode::DirectFiles;
@@ -233,14 +239,20 @@ private:
             bool lookedUp;
         };
 
+        bool MoreWanted() const override { return !reader_.Stopped(); }
+
         // Looks the entry up once; an entry whose type can't be told counts
         // as a file, never as nothing, and one whose time can't be read as new.
-        int LookUp(const FolderEntry& entry, Known& known) const
+        // Whatever the reason (gone since the listing, too), a look-up that
+        // fails leaves the folder not read completely.
+        int LookUp(const FolderEntry& entry, Known& known)
         {
             EntryInfo info;
-            const int error = reader_.fs_.Inspect(folder_, entry.name, info);
+            const int error = reader_.Retried([&] { return reader_.fs_.Inspect(folder_, entry.name, info); });
             known.lookedUp = true;
             if (error != 0) {
+                if (failure == 0)
+                    failure = error;
                 if (known.type == EntryType::Unknown)
                     known.type = EntryType::Other;
                 return error;
@@ -256,7 +268,7 @@ private:
 
         // Whether the entry was modified after the age limit; one whose time
         // can't be read counts as new.
-        bool TooNew(const FolderEntry& entry, Known& known) const
+        bool TooNew(const FolderEntry& entry, Known& known)
         {
             const std::optional<std::int64_t>& limit = reader_.settings_.modifiedAtOrBefore;
             if (!limit)
@@ -268,6 +280,8 @@ private:
 
         std::uint16_t flags = 0;
         ListingMarks marks;
+        int failure = 0; // the first look-up that failed
+        bool junkSeen = false;
 
     private:
         Reader& reader_;
@@ -400,8 +414,48 @@ private:
     // handle is closed here.
     PendingFolder* ReadFolder(Worker& worker, std::uint32_t index, Handle handle, bool ownsHandle);
 
-    // DirectNonZero unless every file named is a regular file of 0 bytes.
-    std::uint16_t LookUpSizes(Handle folder, const UnsizedFiles& names);
+    // DirectNonZero unless every file named is a regular file of 0 bytes;
+    // Failed (the error recorded) when one can't be looked up, and
+    // TreeIncomplete when a stop came first.
+    std::uint16_t LookUpSizes(std::uint32_t index, Handle folder, const UnsizedFiles& names);
+
+    bool Stopped() const { return stop_.load(std::memory_order_relaxed); }
+
+    // A call of the file system, made again when the system says it was
+    // interrupted (EINTR) or asks to try again (EAGAIN), a few times and
+    // never once a stop has come: then ECANCELED, as it is before any call.
+    template <typename Call>
+    int Retried(Call call) const
+    {
+        for (int attempt = 1;; ++attempt) {
+            if (Stopped())
+                return ECANCELED;
+            const int error = call();
+            if ((error != EINTR && error != EAGAIN) || attempt == kCallAttempts)
+                return error;
+            if (error == EAGAIN)
+                std::this_thread::sleep_for(kTryAgainPause * attempt);
+        }
+    }
+    static constexpr int kCallAttempts = 8;
+    static constexpr auto kTryAgainPause = std::chrono::milliseconds(5);
+
+    // A folder left unread by a stop: its tree, and every tree above it, is
+    // incomplete.
+    void Abandon(std::uint32_t index);
+
+    // Whether a folder's own files leave it empty only because they are of
+    // 0 bytes or junk: such a judgement rests on a listing and look-ups made
+    // at different moments, and is made again (Recheck).
+    static bool NeedsRecheck(std::uint16_t flags, bool junkSeen);
+    // Reads the folder once more between two looks at its change time, up to
+    // kRereads times until the two agree: 0 when it still holds nothing but
+    // such files and its subfolders are those read, DirectNonZero when it
+    // holds data now, Failed when it kept changing or a call failed (the
+    // error recorded), TreeIncomplete after a stop.
+    std::uint16_t Recheck(std::uint32_t index, Handle folder);
+    static constexpr int kRereads = 3;
+    class Rechecker;
 
     // The sizes a folder kept for when its subfolders' trees are read, or
     // for when the walk behind the readers can't go on without them: none
@@ -410,7 +464,11 @@ private:
     // up; true when that left the folder complete but for its own flags.
     bool LookUpLateSizes(std::uint32_t index);
 
-    int OpenFromRoot(Worker& worker, std::uint32_t index, Handle& handle);
+    // Opens the folder of a pending folder that gave up its handle again,
+    // step by step from the root by name, and proves it is the folder that
+    // was read (device and inode); kNotTheOneRead when another folder
+    // stands there now. Nothing read through another counts.
+    int OpenFromRoot(Worker& worker, const PendingFolder& folder, Handle& handle);
 
     void Release(PendingFolder* folder);
 

@@ -1,5 +1,6 @@
 #include "cli/scanner_cli.h"
 
+#include "fakes/fake_trash.h"
 #include "fakes/filesystem.h"
 #ifndef _WIN32
 #include "fakes/watchdog.h"
@@ -12,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -386,6 +389,38 @@ TEST(RunScanner, FirstLineReachesAPipeWhileTheWalkGoesOn)
 }
 #endif
 
+// A read stuck in the file system holds no stop up: once the grace is over,
+// the run is ended (the program: as the signal would) without it.
+TEST(RunScanner, StopEndsTheRunThoughAReadIsStuck)
+{
+    TempTree tree;
+    tree.Folder("z/y");
+    fakes::TracingFileSystem fs;
+    fakes::ListingGate gate(tree.Path("z"));
+    std::atomic<bool> stop{false};
+    fs.beforeListing = [&, hold = gate.Hook()](const std::string& path) {
+        stop = stop || path == tree.Path("z"); // Ctrl-C while z's listing hangs
+        hold(path);
+    };
+    MemoryStream out;
+    MemoryStream err;
+    ScannerIo io;
+    io.out = out.File();
+    io.err = err.File();
+    io.stop = &stop;
+    std::atomic<bool> ended{false};
+    io.endNow = [&] { ended = true, gate.Release(); };
+    std::thread guard([&] { // never ended, the listing is let go after a long while all the same
+        for (int i = 0; i < 2000 && !ended; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        gate.Release();
+    });
+    EXPECT_EQ(RunScanner({"--defaults", tree.Root()}, fs, {}, io), kExitSomeFailed);
+    guard.join();
+    EXPECT_TRUE(ended);
+    EXPECT_NE(err.Text().find("a read of the file system did not return"), std::string::npos) << err.Text();
+}
+
 TEST(RunScanner, StoreIsReadUnlessDefaultsAreAsked)
 {
     TempTree tree;
@@ -620,6 +655,36 @@ void StopHere(LeaseStep step, int)
 {
     if (step == LeaseStep::MovedAside)
         ::kill(::getpid(), SIGTERM);
+}
+
+// Content that arrives between the scan and the removal keeps its folder,
+// whether it was to go to the trash or for good.
+TEST(RunScanner, ContentArrivingAfterTheScanKeepsItsFolder)
+{
+    for (const char* removal : {"--trash", "--delete"}) {
+        TempTree tree;
+        tree.Folder("a");
+        tree.Folder("b");
+        TempTree bin;
+        fakes::TracingFileSystem fs;
+        int opened = 0; // by the scan, then by the removal
+        fs.fault = [&](fakes::TracingFileSystem::Call call, const std::string& path) {
+            if (call == fakes::TracingFileSystem::Call::Open && path == tree.Path("a") && ++opened == 2)
+                tree.File("a/late.txt", "x");
+            return 0;
+        };
+        MemoryStream out;
+        MemoryStream err;
+        ScannerIo io;
+        io.out = out.File();
+        io.err = err.File();
+        const auto trash = [&] { return std::unique_ptr<TrashService>(new fakes::RenamingTrash(bin.Root())); };
+        const int status = RunScanner({"--defaults", removal, tree.Root()}, fs, {}, io, trash);
+        EXPECT_EQ(status, kExitSomeFailed) << removal;
+        EXPECT_EQ(testing::ReadFile(tree.Path("a/late.txt")), "x") << removal;
+        EXPECT_FALSE(testing::Exists(tree.Path("b"))) << removal;
+        EXPECT_NE(err.Text().find(Quote(tree.Path("a"))), std::string::npos) << err.Text();
+    }
 }
 
 TEST(RunScanner, StopRequestEndsTheRemovalAfterTheFolderAtHand)

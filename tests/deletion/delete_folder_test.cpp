@@ -1,6 +1,7 @@
 #include "deletion/delete_folder.h"
 
 #include "fakes/fake_trash.h"
+#include "fakes/filesystem.h"
 #include "fakes/mounts.h"
 #include "fakes/temp_tree.h"
 #include "scan/folder_rules.h"
@@ -750,6 +751,28 @@ TEST_F(DeleteDirectly, TreeMovedOutOfItsRootMeanwhileIsLeftWhereItLies)
     EXPECT_EQ(error, MovedText(tree.Path("root/a/b")));
     EXPECT_TRUE(Exists(elsewhere.Path("a/b")));
     EXPECT_TRUE(trash.requested.empty());
+}
+
+// The way up is proved again right before each folder goes: a tree moved
+// out of its root while its folders are removed loses none more.
+TEST_F(DeleteDirectly, NoFolderGoesOnceItsTreeHasMovedOutOfTheRoot)
+{
+    const std::string top = tree.Folder("root/top");
+    MakeChain(top, 40);
+    for (std::string path = top; path.size() < top.size() + 80;)
+        TickPath(path += "/d");
+    TempTree elsewhere;
+    fakes::TracingFileSystem fs;
+    context.fileSystem = &fs;
+    int removals = 0;
+    fs.fault = [&](fakes::TracingFileSystem::Call call, const std::string&) {
+        if (call == fakes::TracingFileSystem::Call::Remove && ++removals == 5)
+            std::filesystem::rename(top + "/d", elsewhere.Path("moved"));
+        return 0;
+    };
+    EXPECT_FALSE(Delete(top));
+    EXPECT_EQ(error, MovedText(top));
+    EXPECT_EQ(removals, 5);
 }
 
 TEST_F(DeleteDirectly, VeryDeepChainIsRemovedWithASmallStackAndFewDescriptors)

@@ -3,7 +3,9 @@
 // A file system for tests: passes every call to a real one (the machine's by
 // default) while remembering the path of each open handle, so a test can make
 // chosen folders fail to open or to list, change what listings say, stop a
-// scan after some folders, and see how many handles were open at once.
+// scan after some folders, and see how many handles were open at once; and
+// misbehave as network and FUSE file systems do: fail, delay or change any
+// chosen call (fault), and give every entry of a listing twice.
 
 #include "platform/filesystem.h"
 
@@ -31,6 +33,15 @@ public:
     void DisguiseType(EntryType from, EntryType to) { disguise_[from] = to; }
     // Called with the path of every folder about to be listed.
     std::function<void(const std::string&)> beforeListing;
+
+    enum class Call : std::uint8_t { Open, List, Inspect, Remove };
+    // Asked before every call with the path it concerns (for Inspect, the
+    // entry's own path): the error the call fails with, or 0 to make it. It
+    // may wait, as a slow file system does, or change the tree meanwhile.
+    std::function<int(Call, const std::string&)> fault;
+    // Every entry a listing gives is given twice, as some network and FUSE
+    // file systems do after a change.
+    void RepeatEntries() { repeat_ = true; }
 
     std::size_t MostOpenAtOnce() const { return mostOpen_; }
     std::size_t OpenNow() const
@@ -78,15 +89,19 @@ public:
             beforeListing(path);
         if (auto it = failList_.find(path); it != failList_.end())
             return it->second;
-        if (disguise_.empty())
+        if (const int error = fault ? fault(Call::List, path) : 0)
+            return error;
+        if (disguise_.empty() && !repeat_)
             return inner_.ListFolder(folder, visitor);
-        Disguiser disguiser(visitor, disguise_);
+        Disguiser disguiser(visitor, disguise_, repeat_);
         return inner_.ListFolder(folder, disguiser);
     }
 
     int Inspect(Handle folder, std::string_view name, EntryInfo& info) override
     {
         ++inspections_;
+        if (const int error = fault ? fault(Call::Inspect, ChildPath(folder, name)) : 0)
+            return error;
         return inner_.Inspect(folder, name, info);
     }
 
@@ -101,23 +116,46 @@ public:
 
     std::string DescribeError(int error) const override { return inner_.DescribeError(error); }
 
+    int Identify(Handle folder, FolderIdentity& identity) override { return inner_.Identify(folder, identity); }
+    int RewindFolder(Handle folder) override { return inner_.RewindFolder(folder); }
+
+    int OpenParent(Handle folder, Handle& parent) override
+    {
+        std::string path = PathOf(folder);
+        path.erase(std::min(path.size(), path.find_last_of(Separator(inner_.Style()))));
+        return Open(path, parent, [&] { return inner_.OpenParent(folder, parent); });
+    }
+    int RemoveEmptySubfolder(Handle parent, std::string_view name) override
+    {
+        if (const int error = fault ? fault(Call::Remove, ChildPath(parent, name)) : 0)
+            return error;
+        return inner_.RemoveEmptySubfolder(parent, name);
+    }
+
     std::size_t Inspections() const { return inspections_; }
 
 private:
     class Disguiser final : public FolderEntryVisitor {
     public:
-        Disguiser(FolderEntryVisitor& inner, const std::map<EntryType, EntryType>& map) : inner_(inner), map_(map) {}
+        Disguiser(FolderEntryVisitor& inner, const std::map<EntryType, EntryType>& map, bool repeat)
+            : inner_(inner), map_(map), repeat_(repeat)
+        {
+        }
         void Entry(const FolderEntry& entry) override
         {
             FolderEntry changed = entry;
             if (auto it = map_.find(entry.type); it != map_.end())
                 changed.type = it->second;
             inner_.Entry(changed);
+            if (repeat_)
+                inner_.Entry(changed);
         }
+        bool MoreWanted() const override { return inner_.MoreWanted(); }
 
     private:
         FolderEntryVisitor& inner_;
         const std::map<EntryType, EntryType>& map_;
+        bool repeat_;
     };
 
     // Fails as the test asked, or opens through the inner file system and
@@ -127,6 +165,8 @@ private:
     {
         if (auto it = failOpen_.find(path); it != failOpen_.end())
             return it->second;
+        if (const int error = fault ? fault(Call::Open, path) : 0)
+            return error;
         const int error = openInner();
         if (error == 0)
             Remember(folder, path);
@@ -163,6 +203,7 @@ private:
     std::map<std::string, int> failList_;
     std::map<std::string, int> failOpen_;
     std::map<EntryType, EntryType> disguise_;
+    bool repeat_ = false;
     std::atomic<std::size_t> listings_{0};
     std::atomic<std::size_t> inspections_{0};
 };

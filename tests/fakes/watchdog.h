@@ -14,14 +14,17 @@ namespace hm::testing {
 
 enum class ChildEnd { Passed, Failed, KilledAfterLimit };
 
-// check runs in a child limited to 1 GiB of memory; Passed when it returned
+// check runs in a child limited to 1 GiB of memory (not under a sanitizer); Passed when it returned
 // true before limit ran out.
 inline ChildEnd RunWithin(std::chrono::milliseconds limit, const std::function<bool()>& check)
 {
     const pid_t pid = ::fork();
     if (pid == 0) {
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+        // (A sanitizer maps terabytes of shadow memory up front.)
         const rlimit memory{rlim_t{1} << 30, rlim_t{1} << 30};
         ::setrlimit(RLIMIT_AS, &memory);
+#endif
         bool passed = false;
         try {
             passed = check();

@@ -14,14 +14,25 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <mutex>
 #include <random>
 #include <thread>
 
 namespace hm {
 namespace {
+
+// Readers where their number doesn't matter: 2, or HOLLOWMERE_TEST_READERS
+// (the thread-sanitizer runs try 2 and 32).
+unsigned Readers()
+{
+    const char* given = std::getenv("HOLLOWMERE_TEST_READERS");
+    return given && std::atoi(given) > 0 ? static_cast<unsigned>(std::atoi(given)) : 2u;
+}
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -94,7 +105,7 @@ std::string Numbered(const char* prefix, unsigned long i)
 }
 
 Outcome Scan(const TempTree& tree, const std::vector<std::string>& roots, ScanOptions options = Options(),
-             unsigned threads = 2, FileSystem& fs = NativeFileSystem())
+             unsigned threads = Readers(), FileSystem& fs = NativeFileSystem())
 {
     ScanOptionsSource source(std::move(options));
     ScanEngine engine(fs, source, threads);
@@ -110,7 +121,7 @@ Outcome Scan(const TempTree& tree, const std::vector<std::string>& roots, ScanOp
     return outcome;
 }
 
-Outcome Scan(const TempTree& tree, ScanOptions options = Options(), unsigned threads = 2)
+Outcome Scan(const TempTree& tree, ScanOptions options = Options(), unsigned threads = Readers())
 {
     return Scan(tree, {tree.Root()}, std::move(options), threads);
 }
@@ -211,7 +222,7 @@ TEST(ScanEngineTest, DepthLimitNeverGuessesBeyondIt)
     fs.FailListing(tree.Path("A/B/C"), EACCES);
     ScanOptions options = Options();
     options.maxDepth = 2;
-    const Outcome limited = Scan(tree, {tree.Root()}, options, 2, fs);
+    const Outcome limited = Scan(tree, {tree.Root()}, options, Readers(), fs);
     EXPECT_THAT(limited.found, ElementsAre("D", "D/E"));
     EXPECT_THAT(limited.failures, IsEmpty()); // A/B/C was never read
     options.maxDepth = 3;
@@ -560,7 +571,7 @@ TEST(ScanEngineTest, UnreadableFolderIsAFailureAndKeepsItsAncestorsOut)
     tree.Folder("S");
     fakes::TracingFileSystem fs;
     fs.FailListing(tree.Path("P/Q/locked"), EACCES);
-    const Outcome outcome = Scan(tree, {tree.Root()}, Options(), 2, fs);
+    const Outcome outcome = Scan(tree, {tree.Root()}, Options(), Readers(), fs);
     EXPECT_THAT(outcome.found, ElementsAre("P/Q/sibling", "P/R", "S"));
     ASSERT_EQ(outcome.failures.size(), 1u);
     EXPECT_EQ(outcome.failures[0].path, tree.Path("P/Q/locked"));
@@ -575,7 +586,7 @@ TEST(ScanEngineTest, FolderThatCannotBeOpenedIsAFailureToo)
     tree.Folder("B");
     fakes::TracingFileSystem fs;
     fs.FailOpening(tree.Path("A/closed"), EACCES);
-    const Outcome outcome = Scan(tree, {tree.Root()}, Options(), 2, fs);
+    const Outcome outcome = Scan(tree, {tree.Root()}, Options(), Readers(), fs);
     EXPECT_THAT(outcome.found, ElementsAre("B"));
     ASSERT_EQ(outcome.failures.size(), 1u);
     EXPECT_EQ(outcome.failures[0].path, tree.Path("A/closed"));
@@ -588,7 +599,7 @@ TEST(ScanEngineTest, UnreadableRootIsAFailureWithNoResults)
     tree.Folder("A");
     fakes::TracingFileSystem fs;
     fs.FailListing(tree.Root(), EIO);
-    const Outcome outcome = Scan(tree, {tree.Root()}, Options(), 2, fs);
+    const Outcome outcome = Scan(tree, {tree.Root()}, Options(), Readers(), fs);
     EXPECT_THAT(outcome.found, IsEmpty());
     ASSERT_EQ(outcome.failures.size(), 1u);
     EXPECT_EQ(outcome.failures[0].step, 112);
@@ -606,7 +617,7 @@ TEST(ScanEngineTest, FolderSwappedForALinkIsNotEntered)
     tree.Folder("B");
     fakes::TracingFileSystem fs;
     fs.DisguiseType(EntryType::Link, EntryType::Folder);
-    const Outcome outcome = Scan(tree, {tree.Root()}, Options(), 2, fs);
+    const Outcome outcome = Scan(tree, {tree.Root()}, Options(), Readers(), fs);
     EXPECT_THAT(outcome.found, ElementsAre("B"));
     EXPECT_THAT(outcome.failures, IsEmpty());
 }
@@ -621,8 +632,169 @@ TEST(ScanEngineTest, ListingWithoutTypesGivesTheSameResult)
     fakes::TracingFileSystem fs;
     for (EntryType type : {EntryType::Folder, EntryType::RegularFile, EntryType::Link})
         fs.DisguiseType(type, EntryType::Unknown);
-    const Outcome outcome = Scan(tree, {tree.Root()}, Options(), 2, fs);
+    const Outcome outcome = Scan(tree, {tree.Root()}, Options(), Readers(), fs);
     EXPECT_THAT(outcome.found, ElementsAre("E", "E/F", "Z"));
+}
+
+using Call = fakes::TracingFileSystem::Call;
+
+// One reader, the whole tree read before it is judged: the calls come in
+// one order.
+Recorder ReadThenJudge(FileSystem& fs, const TempTree& tree, const std::atomic<bool>& stop,
+                       std::size_t openLimit = 128)
+{
+    ScanOptionsSource source(Options());
+    ScanEngine engine(fs, source, 1);
+    engine.SetResultsAsRead(false);
+    engine.SetOpenFolderLimit(openLimit);
+    Recorder recorder;
+    engine.SearchEmptyFoldersinFolder(tree.Root(), recorder, stop);
+    return recorder;
+}
+
+// A look-up that fails (of an entry's type, or of a size left for later)
+// leaves its folder and those above it unread; its subfolders are read.
+TEST(ScanEngineTest, FailedLookUpIsAFailureOfItsFolder)
+{
+    TempTree tree;
+    tree.Folder("P/A/sub");
+    tree.Folder("P/A/other");
+    tree.EmptyFile("Z/zero");
+    tree.Folder("Z/sub");
+    fakes::TracingFileSystem fs;
+    fs.DisguiseType(EntryType::Folder, EntryType::Unknown);
+    fs.fault = [&](Call call, const std::string& path) {
+        return call == Call::Inspect && (path == tree.Path("P/A/sub") || path == tree.Path("Z/zero")) ? EIO : 0;
+    };
+    const Outcome outcome = Scan(tree, {tree.Root()}, Options(), Readers(), fs);
+    ASSERT_FALSE(outcome.failures.empty());
+    EXPECT_EQ(outcome.failures[0].path, tree.Path("P/A"));
+    EXPECT_EQ(outcome.failures[0].description, std::strerror(EIO));
+#ifndef _WIN32 // a Windows listing gives the sizes
+    EXPECT_THAT(outcome.found, ElementsAre("P/A/other", "Z/sub"));
+    EXPECT_EQ(outcome.failures.back().path, tree.Path("Z"));
+#endif
+}
+
+TEST(ScanEngineTest, NameGivenTwiceByAListingIsOneEntry)
+{
+    TempTree tree;
+    tree.Folder("A/B");
+    tree.EmptyFile("Z/zero");
+    fakes::TracingFileSystem fs;
+    fs.RepeatEntries();
+    EXPECT_THAT(Scan(tree, {tree.Root()}, Options(), Readers(), fs).found, ElementsAre("A", "A/B", "Z"));
+}
+
+// EINTR and EAGAIN are asked again a few times, never after a stop.
+TEST(ScanEngineTest, InterruptedCallsAreMadeAgainAFewTimes)
+{
+    TempTree tree;
+    tree.Folder("Busy");
+    tree.Folder("Forever");
+    for (bool stopThere : {false, true}) {
+        std::map<std::string, int> calls;
+        std::atomic<bool> stop{false};
+        fakes::TracingFileSystem fs;
+        fs.fault = [&](Call call, const std::string& path) {
+            const int made = ++calls[path];
+            if (call == Call::List && path == tree.Path("Forever"))
+                return stop = stopThere, EINTR;
+            return call == Call::List && path == tree.Path("Busy") && made <= 3 ? EAGAIN : 0;
+        };
+        const Recorder recorder = ReadThenJudge(fs, tree, stop);
+        EXPECT_LE(calls[tree.Path("Forever")], stopThere ? 2 : 20) << "its open and the listings";
+        if (stopThere)
+            continue;
+        EXPECT_THAT(recorder.found, ElementsAre(tree.Path("Busy")));
+        ASSERT_EQ(recorder.failures.size(), 1u);
+        EXPECT_EQ(recorder.failures[0].description, std::strerror(EINTR));
+    }
+}
+
+// After a stop no call begins: no listing, no look-up of a listing under
+// way, no size left for later.
+TEST(ScanEngineTest, NoCallBeginsAfterAStop)
+{
+    TempTree tree;
+    for (int i = 0; i < 10; ++i) {
+        tree.EmptyFile(Numbered("d", i) + "/zero");
+        tree.Folder(Numbered("d", i) + "/sub");
+    }
+    for (std::size_t stopAt : {3u, 15u, 30u}) {
+        fakes::TracingFileSystem fs;
+        fs.DisguiseType(EntryType::Folder, EntryType::Unknown);
+        std::atomic<bool> stop{false};
+        std::size_t calls = 0;
+        std::size_t late = 0;
+        // Outside the tree: the look along the root's way up, not the reading.
+        fs.fault = [&](Call, const std::string& path) {
+            if (path.rfind(tree.Root(), 0) == 0 && (stop ? ++late != 0 : ++calls == stopAt))
+                stop = true;
+            return 0;
+        };
+        ReadThenJudge(fs, tree, stop);
+        EXPECT_EQ(late, 0u) << "stopped at call " << stopAt;
+        EXPECT_EQ(fs.OpenNow(), 0u);
+    }
+}
+
+// Past the open-folder budget folders are opened again by name: one that is
+// not the folder read (the folder above renamed away for a moment, or
+// another put in its place) gives nothing that counts.
+TEST(ScanEngineTest, FolderOpenedAgainByNameIsProvedToBeTheOneRead)
+{
+    for (bool swapped : {false, true}) {
+        TempTree tree;
+        tree.File("a/b/c/data", "x");
+        tree.Folder("e");
+        fakes::TracingFileSystem fs;
+        int opened = 0;
+        fs.fault = [&](Call call, const std::string& path) {
+            if (call != Call::Open || path != tree.Path("a") || ++opened != 2)
+                return 0;
+            if (!swapped)
+                return ENOENT;
+            std::filesystem::rename(tree.Path("a"), tree.Path("away"));
+            tree.Folder("a/b");
+            return 0;
+        };
+        const Recorder recorder = ReadThenJudge(fs, tree, std::atomic<bool>{false}, 1);
+        EXPECT_THAT(recorder.found, ElementsAre(tree.Path("e"))) << swapped;
+        ASSERT_EQ(recorder.failures.size(), 1u);
+        EXPECT_EQ(recorder.failures[0].path, tree.Path("a/b"));
+    }
+}
+
+// A folder that always holds a file with content under changing names,
+// listed while "old" had it and looked up once "new" had it and "old" came
+// back empty, is read again; one that changes at every listing, three times.
+TEST(ScanEngineTest, ZeroByteJudgementIsMadeAgainBetweenTwoEqualChangeTimes)
+{
+    TempTree tree;
+    tree.File("F/old", "data");
+    tree.Folder("F/sub");
+    tree.EmptyFile("Z/zero");
+    tree.EmptyFile("Busy/zero");
+    fakes::TracingFileSystem fs;
+    fs.fault = [&](Call call, const std::string& path) {
+        if (call == Call::Inspect && path == tree.Path("F/old") && !testing::Exists(tree.Path("F/new"))) {
+            tree.File("F/new", "data");
+            std::filesystem::remove(path);
+            tree.EmptyFile("F/old");
+        }
+        if (call == Call::List && path == tree.Path("Busy")) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(15)); // past the clock's tick
+            tree.EmptyFile("Busy/tmp");
+            std::filesystem::remove(tree.Path("Busy/tmp"));
+        }
+        return 0;
+    };
+    const Recorder recorder = ReadThenJudge(fs, tree, std::atomic<bool>{false});
+    EXPECT_THAT(recorder.found, ElementsAre(tree.Path("F/sub"), tree.Path("Z")));
+    ASSERT_EQ(recorder.failures.size(), 1u);
+    EXPECT_EQ(recorder.failures[0].path, tree.Path("Busy"));
+    EXPECT_EQ(recorder.failures[0].description, "it changed each time it was read");
 }
 
 TEST(ScanEngineTest, SizesAreAskedOnlyWhileAFolderCouldStillBeAllZero)
@@ -672,7 +844,9 @@ TEST(ScanEngineTest, NoSizesAskedOfAFolderASubfolderRulesOut)
     };
     const std::size_t way = inspections(empty, 1, 0);
     for (unsigned threads : {1u, 4u})
-        EXPECT_EQ(inspections(tree, threads, 2) - way, 2u) << threads; // P/sub/data and Q/zero
+        // P/sub/data and Q/zero, and Q/zero again as Q, judged by a
+        // zero-byte file, is read once more.
+        EXPECT_EQ(inspections(tree, threads, 2) - way, 3u) << threads;
 }
 
 // Options change while results go out: the store's new ignore list applies
