@@ -38,8 +38,9 @@ bool ReadFileThrough(FileSystem& fileSystem, FileSystem::Handle folder, std::str
     return fileSystem.ReadSmallFile(folder, terminated, kSmallFileLimit, content) == 0;
 }
 
-FolderOnDisk::FolderOnDisk(FileSystem& fileSystem, FileSystem::Handle handle, std::string_view path)
-    : fs_(fileSystem), handle_(handle), path_(path)
+FolderOnDisk::FolderOnDisk(FileSystem& fileSystem, FileSystem::Handle handle, std::string_view path,
+                           const std::atomic<bool>* stop)
+    : fs_(fileSystem), handle_(handle), path_(path), stop_(stop)
 {
 }
 
@@ -51,7 +52,7 @@ FolderOnDisk::~FolderOnDisk()
 
 FileSystem::Handle FolderOnDisk::Handle()
 {
-    if (handle_ == FileSystem::kNoHandle && !owned_) {
+    if (handle_ == FileSystem::kNoHandle && !owned_ && !Stopped()) {
         owned_ = true; // tried once; a folder that can't be opened answers no
         if (fs_.OpenFolder(std::string(path_), /*followLink=*/true, handle_) != 0)
             handle_ = FileSystem::kNoHandle;
@@ -64,7 +65,7 @@ bool FolderOnDisk::Holds(Marker marker)
     EntryInfo info;
     const FileSystem::Handle handle = Handle();
     const std::string name(ListingMarks::NameOf(marker));
-    if (handle == FileSystem::kNoHandle || fs_.Inspect(handle, name, info) != 0)
+    if (handle == FileSystem::kNoHandle || Stopped() || fs_.Inspect(handle, name, info) != 0)
         return false;
     switch (ListingMarks::KindOf(marker)) {
     case ListingMarks::Kind::Folder: return info.type == EntryType::Folder;
@@ -76,19 +77,20 @@ bool FolderOnDisk::Holds(Marker marker)
 
 bool FolderOnDisk::HoldsAt(std::initializer_list<std::string_view> path)
 {
-    return HoldsAtThrough(fs_, Handle(), path);
+    return !Stopped() && HoldsAtThrough(fs_, Handle(), path);
 }
 
 bool FolderOnDisk::ReadFile(std::string_view name, std::string& content)
 {
-    return ReadFileThrough(fs_, Handle(), name, content);
+    return !Stopped() && ReadFileThrough(fs_, Handle(), name, content);
 }
 
 bool FolderOnDisk::IsMountRoot()
 {
     FolderIdentity identity;
     const FileSystem::Handle handle = Handle();
-    return handle != FileSystem::kNoHandle && fs_.Identify(handle, identity) == 0 && identity.mountRoot;
+    return handle != FileSystem::kNoHandle && !Stopped() && fs_.Identify(handle, identity) == 0 &&
+           identity.mountRoot;
 }
 
 std::string FolderOnDisk::PathOf(std::string_view name)

@@ -2,6 +2,7 @@
 
 #include "scan/protected_places.h"
 
+#include <atomic>
 #include <string>
 #include <string_view>
 
@@ -12,7 +13,9 @@ namespace hm {
 // object.
 class FolderOnDisk final : public ParentFolder {
 public:
-    FolderOnDisk(FileSystem& fileSystem, FileSystem::Handle handle, std::string_view path);
+    // With stop, no call begins once it is true: every question answers no.
+    FolderOnDisk(FileSystem& fileSystem, FileSystem::Handle handle, std::string_view path,
+                 const std::atomic<bool>* stop = nullptr);
     ~FolderOnDisk();
     FolderOnDisk(const FolderOnDisk&) = delete;
     FolderOnDisk& operator=(const FolderOnDisk&) = delete;
@@ -25,11 +28,13 @@ public:
 
 private:
     FileSystem::Handle Handle();
+    bool Stopped() const { return stop_ && stop_->load(std::memory_order_relaxed); }
 
     FileSystem& fs_;
     FileSystem::Handle handle_;
     bool owned_ = false;
     std::string_view path_;
+    const std::atomic<bool>* stop_;
 };
 
 // Answers HoldsAt and ReadFile through an open folder handle; for the

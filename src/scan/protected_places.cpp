@@ -365,10 +365,11 @@ std::vector<std::string> ProtectedPlaces::SubmodulePaths(ParentFolder& folder)
     return paths;
 }
 
-ProtectedPlace ProtectedPlaces::Around(FileSystem& fileSystem, const std::string& folder) const
+ProtectedPlace ProtectedPlaces::Around(FileSystem& fileSystem, const std::string& folder,
+                                      const std::atomic<bool>* stop) const
 {
     const PathStyle style = fileSystem.Style();
-    FolderOnDisk self(fileSystem, FileSystem::kNoHandle, folder);
+    FolderOnDisk self(fileSystem, FileSystem::kNoHandle, folder, stop);
     if (const ProtectedPlace store = StoreOf(style, self); store != ProtectedPlace::None)
         return store;
     std::string path = folder;
@@ -377,7 +378,7 @@ ProtectedPlace ProtectedPlaces::Around(FileSystem& fileSystem, const std::string
     std::string below; // the names from path down to folder, joined by '/'
     while (SplitLastName(path, style, parent, name)) {
         below = below.empty() ? name : name + '/' + below;
-        FolderOnDisk holder(fileSystem, FileSystem::kNoHandle, parent);
+        FolderOnDisk holder(fileSystem, FileSystem::kNoHandle, parent, stop);
         if (const Kept kept = PlaceOf(name, style, holder); kept && kept.wholeTree)
             return kept.place;
         if (const ProtectedPlace store = StoreOf(style, holder); store != ProtectedPlace::None)

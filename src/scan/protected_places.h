@@ -4,6 +4,7 @@
 #include "scan/listing_marks.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -155,8 +156,9 @@ public:
 
     // The protected place whose tree folder (a canonical path) lies in, or
     // that folder is itself, asking the file system about the folders on its
-    // way.
-    ProtectedPlace Around(FileSystem& fileSystem, const std::string& folder) const;
+    // way; no call begins once stop is true (the answer is then None).
+    ProtectedPlace Around(FileSystem& fileSystem, const std::string& folder,
+                          const std::atomic<bool>* stop = nullptr) const;
 
     const std::vector<Place>& Places() const { return places_; }
 

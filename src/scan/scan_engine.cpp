@@ -180,7 +180,12 @@ void ScanEngine::SearchEmptyFoldersinFolder(const std::string& root, ScanListene
         fileSystem_.CloseFolder(handle);
         return;
     }
-    if (const ProtectedPlace place = places_.Around(fileSystem_, canonical); place != ProtectedPlace::None) {
+    const ProtectedPlace place = places_.Around(fileSystem_, canonical, &StopScan);
+    if (StopScan.load()) {
+        fileSystem_.CloseFolder(handle);
+        return;
+    }
+    if (place != ProtectedPlace::None) {
         fileSystem_.CloseFolder(handle);
         listener.RootProtected(NothingListedText(root, place));
         return;
