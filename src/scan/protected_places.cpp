@@ -101,6 +101,13 @@ struct Words {
     std::string_view reason;
 };
 
+// "/", or a drive's root ("C:\", "C:").
+bool IsTopOfTree(std::string_view path)
+{
+    return path == "/" || ((path.size() == 2 || (path.size() == 3 && (path[2] == '\\' || path[2] == '/'))) &&
+                           path[1] == ':');
+}
+
 Words WordsOf(ProtectedPlace place)
 {
     using P = ProtectedPlace;
@@ -327,9 +334,10 @@ ProtectedPlace ProtectedPlaces::StoreOf(PathStyle style, ParentFolder& folder)
         return ProtectedPlace::Flatpak;
     if (has(M::SystemReg) && has(M::DriveC))
         return ProtectedPlace::WinePrefix;
-    // The names alone only make it a candidate; two look-ups tell. The root
-    // of the running system is judged by the system-folder rule instead.
-    if (has(M::Etc) && (has(M::Usr) || has(M::Var)) && folder.PathOf({}) != "/" &&
+    // The names alone only make it a candidate; two look-ups tell. The top
+    // of the tree ("/", or "Z:\" where Wine shows the host's root) is the
+    // running system's own, judged by the system-folder rule instead.
+    if (has(M::Etc) && (has(M::Usr) || has(M::Var)) && !IsTopOfTree(folder.PathOf({})) &&
         folder.HoldsAt({"etc", "os-release"}) &&
         ((has(M::Var) && folder.HoldsAt({"var", "lib", "dpkg", "status"})) ||
          (has(M::Usr) && folder.HoldsAt({"usr", "lib", "os-release"}))))

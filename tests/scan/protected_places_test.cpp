@@ -34,7 +34,10 @@ struct Parent final : ParentFolder {
         content = gitmodules;
         return name == ".gitmodules" && !gitmodules.empty();
     }
-    std::string PathOf(std::string_view name) override { return path + separator + std::string(name); }
+    std::string PathOf(std::string_view name) override
+    {
+        return name.empty() ? path : path + separator + std::string(name);
+    }
 };
 
 using P = ProtectedPlace;
@@ -106,6 +109,9 @@ TEST(ProtectedPlacesTest, EachPlaceInBothStyles)
         EXPECT_EQ(store({M::Etc, M::Usr}, {"etc/os-release", "usr/lib/os-release"}), P::SystemRoot);
         EXPECT_EQ(store({M::Etc, M::Usr, M::Var}, {"etc/os-release"}), P::None);
         EXPECT_EQ(store({M::Etc, M::Var, M::Usr}), P::None);
+        Parent top(false, {M::Etc, M::Var}, windows ? "Z:\\" : "/"); // the running system's own
+        top.below = {"etc/os-release", "var/lib/dpkg/status"};
+        EXPECT_EQ(ProtectedPlaces::StoreOf(style, top), P::None);
 
         // Files that keep their folder.
         for (const char* placeholder : {".gitkeep", ".keep", ".gitignore", ".npmignore", ".placeholder", ".empty",
