@@ -1,7 +1,7 @@
 #include "cli/scanner_cli.h"
 
 #include "platform/filesystem.h"
-#include "platform/quoted.h"
+#include "base/quoted.h"
 #include "platform/regular_file.h"
 #include "platform/settings_store.h"
 #include "scan/folder_rules.h"

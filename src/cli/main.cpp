@@ -11,7 +11,7 @@
 #ifdef _WIN32
 #include "platform/registry_settings_store.h"
 #include "platform/win32_console.h"
-#include "platform/wtf8.h"
+#include "base/wtf8.h"
 
 #include <windows.h>
 #include <shellapi.h>

@@ -4,7 +4,7 @@
 #include "deletion/removal_paths.h"
 #include "deletion/removal_texts.h"
 #include "deletion/ticked_folders.h"
-#include "platform/path_tree.h"
+#include "base/path_tree.h"
 #include "scan/protected_places.h"
 
 #include <cstddef>

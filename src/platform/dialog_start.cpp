@@ -5,7 +5,7 @@
 #include <QFileInfo>
 
 #ifdef _WIN32
-#include "platform/wtf8.h"
+#include "base/wtf8.h"
 #endif
 
 namespace hm {

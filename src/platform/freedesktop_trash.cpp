@@ -1,7 +1,7 @@
 #include "platform/freedesktop_trash.h"
 #include "platform/filesystem.h"
-#include "platform/owned.h"
-#include "platform/quoted.h"
+#include "platform/posix/owned_fd.h"
+#include "base/quoted.h"
 
 #include <algorithm>
 #include <array>

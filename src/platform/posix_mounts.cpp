@@ -1,6 +1,6 @@
 #include "platform/posix_mounts.h"
 
-#include "platform/owned.h"
+#include "platform/posix/owned_fd.h"
 
 #include <algorithm>
 #include <array>

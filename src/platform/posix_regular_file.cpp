@@ -1,6 +1,6 @@
 #include "platform/regular_file.h"
 
-#include "platform/owned.h"
+#include "platform/posix/owned_fd.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "platform/registry_settings_store.h"
 
-#include "platform/wtf8.h"
+#include "base/wtf8.h"
 
 #include <windows.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/utf8_bytes.h"
+#include "base/utf8_bytes.h"
 
 #include <QFile>
 #include <QString>
@@ -10,7 +10,7 @@
 #include <string_view>
 
 #ifdef _WIN32
-#include "platform/wtf8.h"
+#include "base/wtf8.h"
 #endif
 
 namespace hm {

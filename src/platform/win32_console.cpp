@@ -1,6 +1,6 @@
 #include "platform/win32_console.h"
 
-#include "platform/wtf8.h"
+#include "base/wtf8.h"
 
 #include <windows.h>
 

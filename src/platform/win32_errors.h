@@ -4,7 +4,7 @@
 // values the seams speak, paths in the long form every call takes, and a
 // handle that closes itself.
 
-#include "platform/owned.h"
+#include "base/owned.h"
 
 #include <windows.h>
 

@@ -6,7 +6,7 @@
 
 #include "platform/filesystem.h"
 #include "platform/win32_errors.h"
-#include "platform/wtf8.h"
+#include "base/wtf8.h"
 
 #include <windows.h>
 #include <winternl.h>

@@ -1,6 +1,6 @@
 #include "platform/user_places.h"
 
-#include "platform/wtf8.h"
+#include "base/wtf8.h"
 
 #include <windows.h>
 #include <knownfolders.h>

@@ -18,7 +18,7 @@
 
 #ifdef _WIN32
 #include "platform/win32_errors.h"
-#include "platform/wtf8.h"
+#include "base/wtf8.h"
 
 #include <windows.h>
 #else

@@ -4,7 +4,7 @@
 #include "platform/win32_trash.h"
 
 #include "fakes/temp_tree.h"
-#include "platform/wtf8.h"
+#include "base/wtf8.h"
 #include "scan/scan_engine.h"
 
 #include <gmock/gmock.h>

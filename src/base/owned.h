@@ -2,10 +2,6 @@
 
 #include <utility>
 
-#ifndef _WIN32
-#include <unistd.h>
-#endif
-
 namespace hm {
 
 // Closes what it holds when it goes out of scope: one wrapper for every kind
@@ -59,15 +55,5 @@ private:
     Value value_ = Close::None();
     Close close_{};
 };
-
-#ifndef _WIN32
-// A file descriptor closed when it goes out of scope.
-struct DescriptorClose {
-    using Value = int;
-    static int None() { return -1; }
-    void operator()(int fd) const { ::close(fd); }
-};
-using OwnedFd = Owned<DescriptorClose>;
-#endif
 
 } // namespace hm

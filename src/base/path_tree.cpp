@@ -1,4 +1,4 @@
-#include "platform/path_tree.h"
+#include "base/path_tree.h"
 
 #include <algorithm>
 #include <cstring>
