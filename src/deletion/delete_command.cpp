@@ -1,10 +1,10 @@
 #include "deletion/delete_command.h"
 
 #include "deletion/delete_folder.h"
-#include "platform/list_model.h"
+#include "presentation/list_model.h"
 #include "platform/message_box.h"
 #include "platform/services.h"
-#include "platform/utf8_text.h"
+#include "platform/qt/utf8_text.h"
 #include "presentation/error_report.h"
 #include "settings/options.h"
 

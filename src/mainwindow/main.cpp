@@ -1,22 +1,22 @@
 #include "mainwindow/command_line.h"
 #include "mainwindow/main_window.h"
 #include "platform/browser.h"
-#include "platform/dialog_start.h"
+#include "platform/qt/dialog_start.h"
 #include "platform/clipboard.h"
 #include "platform/file_dialog.h"
 #include "platform/folder_picker.h"
 #include "platform/message_box.h"
 #include "platform/process_limits.h"
 #include "platform/process_memory.h"
-#include "platform/random.h"
+#include "platform/qt/std_random_service.h"
 #include "platform/standard_streams.h"
 #include "platform/stop_signals.h"
 #include "platform/trash.h"
 #include "presentation/window_helpers.h"
 #ifdef _WIN32
-#include "platform/registry_settings_store.h"
+#include "platform/win32/registry_settings_store.h"
 #else
-#include "platform/qt_settings_store.h"
+#include "platform/qtcore/qt_settings_store.h"
 #endif
 
 #include <QApplication>

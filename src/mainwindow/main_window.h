@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/list_model.h"
+#include "presentation/list_model.h"
 #include "platform/services.h"
 #include "scan/scan_engine.h"
 #include "scan/scan_listener.h"

@@ -1,4 +1,4 @@
-#include "platform/qt_list_model.h"
+#include "presentation/qt_list_model.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

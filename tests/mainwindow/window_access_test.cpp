@@ -1,7 +1,7 @@
 #include "mainwindow/main_window.h"
 
 #include "fakes/fake_services.h"
-#include "platform/qt_list_model.h"
+#include "presentation/qt_list_model.h"
 #include "presentation/splash.h"
 #include "settings/settings_dialog.h"
 

@@ -3,7 +3,7 @@
 // mount, and GIO's own reader (`gio trash --list/--restore`, through a private
 // session bus) as the judge of what file managers will see.
 
-#include "platform/freedesktop_trash.h"
+#include "platform/posix/freedesktop_trash.h"
 
 #include "fakes/temp_tree.h"
 

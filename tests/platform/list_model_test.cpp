@@ -1,4 +1,4 @@
-#include "platform/list_model.h"
+#include "presentation/list_model.h"
 
 #ifndef _WIN32
 #include "fakes/watchdog.h"

@@ -1,4 +1,4 @@
-#include "platform/qt_settings_store.h"
+#include "platform/qtcore/qt_settings_store.h"
 #include "settings/options.h"
 #include "fakes/watchdog.h"
 

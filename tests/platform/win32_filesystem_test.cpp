@@ -1,7 +1,7 @@
 // The Win32 file system on a real tree (under Wine in CI).
 
 #include "platform/filesystem.h"
-#include "platform/win32_trash.h"
+#include "platform/win32/win32_trash.h"
 
 #include "fakes/temp_tree.h"
 #include "base/wtf8.h"

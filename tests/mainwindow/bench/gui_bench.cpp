@@ -11,7 +11,7 @@
 #include "mainwindow/main_window.h"
 #include "platform/filesystem.h"
 #include "platform/process_memory.h"
-#include "platform/qt_list_model.h"
+#include "presentation/qt_list_model.h"
 #include "scan/scan_engine.h"
 #include "settings/options.h"
 

@@ -1,6 +1,7 @@
 #include "platform/regular_file.h"
 
-#include "platform/win32_errors.h"
+#include "platform/win32/win32_errors.h"
+#include "platform/win32/win32_long_path.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "platform/win32_errors.h"
+#include "platform/win32/win32_errors.h"
 
 #include <cerrno>
 #include <windows.h>

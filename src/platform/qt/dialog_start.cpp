@@ -1,12 +1,9 @@
-#include "platform/dialog_start.h"
+#include "platform/qt/dialog_start.h"
+
+#include "platform/qt/qt_path.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-
-#ifdef _WIN32
-#include "base/wtf8.h"
-#endif
 
 namespace hm {
 
@@ -15,19 +12,6 @@ namespace {
 QString OrHome(const QString& folder)
 {
     return folder.isEmpty() ? QDir::homePath() : folder;
-}
-
-// The core's bytes for a path as the name Qt opens it by (the reverse of CorePath).
-QString QtPath(const std::string& path)
-{
-#ifdef _WIN32
-    const std::optional<std::u16string> wide = Wtf8ToUtf16(path);
-    if (!wide)
-        return {};
-    return QString::fromUtf16(wide->data(), static_cast<qsizetype>(wide->size()));
-#else
-    return QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size())));
-#endif
 }
 
 } // namespace

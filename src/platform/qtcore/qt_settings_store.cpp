@@ -1,8 +1,8 @@
-#include "platform/qt_settings_store.h"
+#include "platform/qtcore/qt_settings_store.h"
 
 #include "platform/filesystem.h"
 #include "platform/regular_file.h"
-#include "platform/utf8_text.h"
+#include "platform/qt/utf8_text.h"
 
 #include <QFile>
 #include <QSettings>

@@ -47,9 +47,9 @@
 // the trash folders it has opened (and checked) open for its lifetime, and
 // opens them afresh when they were removed meanwhile.
 
-#include "platform/posix_mounts.h"
+#include "platform/posix/posix_mounts.h"
 #include "platform/trash.h"
-#include "platform/trash_info.h"
+#include "platform/posix/trash_info.h"
 
 #include <cstdint>
 #include <ctime>

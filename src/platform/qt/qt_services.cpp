@@ -3,8 +3,7 @@
 #include "platform/file_dialog.h"
 #include "platform/folder_picker.h"
 #include "platform/message_box.h"
-#include "platform/random.h"
-#include "platform/utf8_text.h"
+#include "platform/qt/utf8_text.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -20,7 +19,6 @@
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QSpacerItem>
-#include <QTime>
 
 namespace hm {
 
@@ -146,23 +144,6 @@ void QtBrowserService::Open(const QUrl& url, Failed failed)
 #endif
     if (!QDesktopServices::openUrl(url) && failed)
         failed(QStringLiteral("the system could not open it"));
-}
-
-void StdRandomService::SeedFromTimeOfDay()
-{
-    const QTime now = QTime::currentTime();
-    state_ = static_cast<unsigned long long>(now.msecsSinceStartOfDay() / 1000) * 0x9E3779B97F4A7C15ULL + 1;
-}
-
-double StdRandomService::Draw()
-{
-    // splitmix64: small, fast, and good enough for a one-in-a-hundred draw.
-    state_ += 0x9E3779B97F4A7C15ULL;
-    unsigned long long z = state_;
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-    z ^= z >> 31;
-    return static_cast<double>(z >> 11) * (1.0 / 9007199254740992.0);
 }
 
 } // namespace hm

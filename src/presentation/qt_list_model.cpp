@@ -1,6 +1,6 @@
-#include "platform/qt_list_model.h"
+#include "presentation/qt_list_model.h"
 
-#include "platform/utf8_text.h"
+#include "platform/qt/utf8_text.h"
 
 namespace hm {
 

@@ -1,4 +1,4 @@
-#include "platform/trash_info.h"
+#include "platform/posix/trash_info.h"
 
 namespace hm {
 

@@ -1,4 +1,4 @@
-#include "platform/freedesktop_trash.h"
+#include "platform/posix/freedesktop_trash.h"
 #include "platform/filesystem.h"
 #include "platform/posix/owned_fd.h"
 #include "base/quoted.h"

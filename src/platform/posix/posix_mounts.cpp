@@ -1,4 +1,4 @@
-#include "platform/posix_mounts.h"
+#include "platform/posix/posix_mounts.h"
 
 #include "platform/posix/owned_fd.h"
 

@@ -1,17 +1,14 @@
 #include "platform/standard_streams.h"
 
-#ifndef _WIN32
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
-#endif
 
 namespace hm {
 
 ClosedStandardStreams OpenClosedStandardStreams()
 {
     ClosedStandardStreams closed;
-#ifndef _WIN32
     bool* const flags[] = {&closed.input, &closed.output, &closed.error};
     for (int fd = 0; fd <= 2; ++fd) {
         if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
@@ -23,7 +20,6 @@ ClosedStandardStreams OpenClosedStandardStreams()
         if (opened >= 0 && opened != fd)
             ::close(opened);
     }
-#endif
     return closed;
 }
 

@@ -1,30 +1,24 @@
 #include "platform/process_limits.h"
 
-#ifndef _WIN32
 #include <sys/resource.h>
-#endif
 
 namespace hm {
 
 void RaiseOpenFileLimit()
 {
-#ifndef _WIN32
     rlimit files{};
     if (::getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur >= files.rlim_max)
         return;
     files.rlim_cur = files.rlim_max;
     ::setrlimit(RLIMIT_NOFILE, &files); // where it is refused, the old limit stays
-#endif
 }
 
 std::size_t OpenFileLimit()
 {
     constexpr std::size_t kPlenty = std::size_t{1} << 20;
-#ifndef _WIN32
     rlimit files{};
     if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY && files.rlim_cur < kPlenty)
         return static_cast<std::size_t>(files.rlim_cur);
-#endif
     return kPlenty;
 }
 

@@ -1,4 +1,4 @@
-#include "platform/qt_list_view.h"
+#include "presentation/qt_list_view.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
