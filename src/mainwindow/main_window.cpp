@@ -20,6 +20,7 @@
 #include "presentation/splash.h"
 #include "presentation/window_helpers.h"
 #include "settings/options.h"
+#include "settings/stored_scan_options.h"
 #include "settings/settings_dialog.h"
 
 #include <QApplication>
@@ -138,7 +139,7 @@ Form1::Form1(Services services, QString programFolder, FileSystem* fileSystem, Q
                    ScanProgress& progress) {
         // Options are read from the store as the walk goes, so a change in the
         // settings dialog during a run takes effect from the next folder.
-        ScanOptionsSource options(*services_.settings);
+        StoredScanOptions options(*services_.settings);
         ScanEngine engine(*fileSystem_, options);
         engine.SearchEmptyFoldersinFolder(root, listener, stop, &progress);
     };

@@ -1,5 +1,6 @@
 #include "platform/qtcore/qt_settings_store.h"
 #include "settings/options.h"
+#include "settings/stored_scan_options.h"
 #include "fakes/watchdog.h"
 
 #include <QDir>
@@ -93,7 +94,7 @@ TEST(QtSettingsStore, EmptyTextIsAStoredValue)
     }
     QtSettingsStore store(file);
     EXPECT_EQ(GetSetting(store, keys::Text1, kDefaultIgnoreList), "");
-    EXPECT_TRUE(ScanOptions::Read(store).ignoreNames.empty());
+    EXPECT_TRUE(StoredScanOptions::Read(store).ignoreNames.empty());
 }
 
 TEST(QtSettingsStore, SaveRaisesTheChangeCount)
@@ -126,7 +127,7 @@ TEST(QtSettingsStore, SeesChangesMadeFromOutside)
     EXPECT_GT(store.ChangeCount(), before);
 
     // Written by hand, without QSettings: the options a scan reads follow.
-    ScanOptionsSource source(store);
+    StoredScanOptions source(store);
     EXPECT_TRUE(source.Current().skipSystemFolders);
     QFile edit(file);
     ASSERT_TRUE(edit.open(QIODevice::WriteOnly | QIODevice::Truncate));

@@ -1,6 +1,7 @@
 #include "platform/win32/registry_settings_store.h"
 
 #include "settings/options.h"
+#include "settings/stored_scan_options.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +75,7 @@ TEST_F(RegistryStoreTest, ValueOfAnotherTypeReadsAsTheDefault)
               ERROR_SUCCESS);
     EXPECT_EQ(GetSetting(store, keys::Check2, "1"), "1");
     EXPECT_EQ(GetSetting(store, keys::Check3, "0"), "0");
-    EXPECT_TRUE(ScanOptionsSource(store).Current().skipSystemFolders);
+    EXPECT_TRUE(StoredScanOptions(store).Current().skipSystemFolders);
 }
 
 TEST(RegistryStoreLocation, TheOriginalProgramsKey)
