@@ -242,7 +242,7 @@ void Form1::Form_Load()
     LoadHandCursor(this, programFolder_);
     ShowHomePageAtRandom();
     SplashShow(*services_.settings, programFolder_);
-    setWindowTitle(QString::fromLatin1(kProductName));
+    setWindowTitle(QString::fromLatin1(kApplicationTitle));
     setWindowIcon(ApplicationIcon());
 
     listView1_->horizontalHeader()->show();
