@@ -1,4 +1,3 @@
-#include "deletion/delete_folder.h"
 #include "deletion/removal_texts.h"
 
 #include "base/quoted.h"
