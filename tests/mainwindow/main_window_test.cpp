@@ -2,7 +2,7 @@
 
 #include "fakes/fake_services.h"
 #include "mainwindow/sample_folders.h"
-#include "platform/message_box.h"
+#include "platform/qt/qt_message_service.h"
 #include "presentation/qt_list_model.h"
 #include "platform/qt/utf8_text.h"
 #include "presentation/window_helpers.h"
