@@ -5,7 +5,7 @@
 //        trash_bench list  same|distinct COUNT ROOT   the paths, each ended by NUL
 //        trash_bench trash same|distinct COUNT ROOT   trashes them; prints "moved N"
 
-#include "platform/freedesktop_trash.h"
+#include "platform/posix/freedesktop_trash.h"
 
 #include <cerrno>
 #include <cstdio>

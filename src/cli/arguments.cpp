@@ -1,11 +1,12 @@
 #include "cli/scanner_cli.h"
 
 #include "platform/filesystem.h"
-#include "platform/quoted.h"
+#include "base/quoted.h"
 #include "platform/regular_file.h"
 #include "platform/settings_store.h"
 #include "scan/folder_rules.h"
 #include "scan/scan_engine.h"
+#include "settings/stored_scan_options.h"
 
 #include <cerrno>
 #include <cstring>
@@ -225,7 +226,7 @@ ScanOptions ResolveOptions(const ScannerCommand& command,
     ScanOptions options = ScanOptions::Defaults();
     if (!command.useDefaults) {
         if (std::unique_ptr<SettingsStore> store = storeFactory ? storeFactory() : nullptr)
-            options = ScanOptions::Read(*store);
+            options = StoredScanOptions::Read(*store);
     }
     if (command.zeroByte)
         options.zeroByteFilesCountAsEmpty = *command.zeroByte;

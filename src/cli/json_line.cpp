@@ -1,6 +1,6 @@
 #include "cli/scanner_cli.h"
 
-#include "platform/utf8_bytes.h"
+#include "base/utf8_bytes.h"
 
 namespace hm::cli {
 

@@ -9,9 +9,9 @@
 #include "platform/trash.h"
 
 #ifdef _WIN32
-#include "platform/registry_settings_store.h"
-#include "platform/win32_console.h"
-#include "platform/wtf8.h"
+#include "platform/win32/registry_settings_store.h"
+#include "platform/win32/win32_console.h"
+#include "base/wtf8.h"
 
 #include <windows.h>
 #include <shellapi.h>
@@ -19,7 +19,7 @@
 #include <fcntl.h>
 #include <io.h>
 #else
-#include "platform/qt_settings_store.h"
+#include "platform/qtcore/qt_settings_store.h"
 
 #include <unistd.h>
 #endif

@@ -2,11 +2,11 @@
 
 #include "deletion/delete_folder.h"
 #include "platform/filesystem.h"
-#include "platform/quoted.h"
+#include "base/quoted.h"
 #include "platform/regular_file.h"
 #include "platform/settings_store.h"
 #include "platform/trash.h"
-#include "platform/utf8_bytes.h"
+#include "base/utf8_bytes.h"
 #include "scan/folder_rules.h"
 #include "scan/scan_engine.h"
 #include "scan/scan_listener.h"

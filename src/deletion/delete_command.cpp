@@ -1,12 +1,13 @@
 #include "deletion/delete_command.h"
 
 #include "deletion/delete_folder.h"
-#include "platform/list_model.h"
+#include "presentation/list_model.h"
 #include "platform/message_box.h"
 #include "platform/services.h"
-#include "platform/utf8_text.h"
+#include "platform/qt/utf8_text.h"
 #include "presentation/error_report.h"
 #include "settings/options.h"
+#include "settings/stored_scan_options.h"
 
 #include <QEventLoop>
 #include <QProgressDialog>
@@ -108,7 +109,7 @@ void PushButton5_Click(ListModel& results, Services& services, QWidget* parent, 
         context.mode = DeleteModeFromSetting(ReadIntegerSetting(*services.settings, keys::Combo1, defaults::Combo1));
         context.trash = services.trash;
         // The options in force now, not those of the scan.
-        context.zeroByteFilesCountAsEmpty = ScanOptions::Read(*services.settings).zeroByteFilesCountAsEmpty;
+        context.zeroByteFilesCountAsEmpty = StoredScanOptions::Read(*services.settings).zeroByteFilesCountAsEmpty;
     });
     if (context.mode == DeleteMode::Directly) {
         // Removing for good needs a clear yes: a question that failed is a no.

@@ -2,7 +2,7 @@
 
 #include "deletion/tree_walk.h"
 #include "platform/filesystem.h"
-#include "platform/quoted.h"
+#include "base/quoted.h"
 #include "platform/trash.h"
 #include "scan/folder_on_disk.h"
 #include "scan/folder_rules.h"

@@ -1,10 +1,11 @@
 #pragma once
 
 #include "platform/filesystem.h"
+#include "deletion/delete_mode.h"
 #include "deletion/removal_paths.h"
 #include "deletion/removal_texts.h"
 #include "deletion/ticked_folders.h"
-#include "platform/path_tree.h"
+#include "base/path_tree.h"
 #include "scan/protected_places.h"
 
 #include <cstddef>
@@ -21,6 +22,7 @@ namespace hm {
 class JunkNames;
 class TrashService;
 
+// Combo1: 1 is "Delete directly", anything else the trash.
 DeleteMode DeleteModeFromSetting(long long combo1);
 
 // What DeleteFolder works with.
@@ -105,13 +107,5 @@ private:
     std::vector<std::uint32_t> seen_;
     std::uint32_t removals_ = 1;
 };
-
-// The reasons one per line, lines joined by a lone CR.
-std::string StayedMessage(const std::vector<std::string>& reasons);
-
-// The question asked before deleting for good; count is the number of ticked folders.
-std::string DeleteDirectlyQuestion(std::size_t count);
-// A count as the removal shows it: digits in groups of three, "11,744".
-std::string GroupedCount(std::size_t count);
 
 } // namespace hm

@@ -2,52 +2,6 @@
 
 namespace hm {
 
-bool IsSeparator(char c, PathStyle style)
-{
-    // Windows accepts both separators.
-    return c == Separator(style) || (style == PathStyle::Windows && c == '/');
-}
-
-bool IsRoot(std::string_view path, PathStyle style)
-{
-    if (style == PathStyle::Posix)
-        return path == "/";
-    // "C:\" or "\" alone.
-    return (path.size() == 3 && path[1] == ':' && IsSeparator(path[2], style)) ||
-           (path.size() == 1 && IsSeparator(path[0], style));
-}
-
-bool SplitRoot(const std::string& path, PathStyle style, std::string& root, std::size_t& rest)
-{
-    if (style == PathStyle::Posix) {
-        if (path.empty() || path[0] != '/')
-            return false;
-        root = "/";
-        rest = 1;
-        return true;
-    }
-    if (path.size() >= 3 && path[1] == ':' && IsSeparator(path[2], style)) {
-        root = path.substr(0, 3);
-        rest = 3;
-        return true;
-    }
-    if (path.size() >= 2 && IsSeparator(path[0], style) && IsSeparator(path[1], style)) {
-        // \\server\share\ is the root of a network path.
-        std::size_t at = 2;
-        for (int part = 0; part < 2; ++part) {
-            while (at < path.size() && !IsSeparator(path[at], style))
-                ++at;
-            if (at >= path.size())
-                return false;
-            ++at;
-        }
-        root = path.substr(0, at);
-        rest = at;
-        return true;
-    }
-    return false;
-}
-
 bool IsFullyQualified(std::string_view path, PathStyle style)
 {
     if (style == PathStyle::Windows)

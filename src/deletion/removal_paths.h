@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/filesystem.h"
+#include "base/paths.h"
 
 #include <cstddef>
 #include <string>
@@ -9,7 +9,7 @@
 namespace hm {
 
 // Path rules of deletion, written once for both path styles (PathStyle of
-// platform/filesystem.h) so that the Windows rules stay tested on Linux.
+// base/path_style.h) so that the Windows rules stay tested on Linux.
 
 // A path the deletion may act on: absolute on POSIX (begins with "/"); on
 // Windows it holds a drive colon.
@@ -23,13 +23,5 @@ bool IsPlainPath(std::string_view path, PathStyle style);
 // The path without one trailing separator. A root ("/", "C:\") keeps it, since
 // without it the path would name something else.
 std::string WithoutTrailingSeparator(std::string_view path, PathStyle style);
-
-// Whether c separates names: "/" on POSIX, "\" or "/" on Windows.
-bool IsSeparator(char c, PathStyle style);
-// Whether path is a root ("/", "C:\", "\").
-bool IsRoot(std::string_view path, PathStyle style);
-// Where a path begins: the root it is opened from, and where the names after
-// it start. "/a/b" -> "/", "C:\a\b" -> "C:\", "\\server\share\a" -> "\\server\share\".
-bool SplitRoot(const std::string& path, PathStyle style, std::string& root, std::size_t& rest);
 
 } // namespace hm

@@ -1,7 +1,6 @@
-#include "deletion/delete_folder.h"
 #include "deletion/removal_texts.h"
 
-#include "platform/quoted.h"
+#include "base/quoted.h"
 
 #include <string>
 #include <vector>

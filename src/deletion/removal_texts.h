@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace hm {
 
@@ -25,8 +27,12 @@ std::string ReplacedLeftInTrashText(std::string_view path, std::string_view wher
 std::string NotRemovedText(std::string_view path, std::string_view reason);
 std::string MovedText(std::string_view path);
 
-enum class DeleteMode { ToTrash, Directly };
+// The reasons one per line, lines joined by a lone CR.
+std::string StayedMessage(const std::vector<std::string>& reasons);
 
-// Combo1: 1 is "Delete directly", anything else the trash.
+// The question asked before deleting for good; count is the number of ticked folders.
+std::string DeleteDirectlyQuestion(std::size_t count);
+// A count as the removal shows it: digits in groups of three, "11,744".
+std::string GroupedCount(std::size_t count);
 
 } // namespace hm

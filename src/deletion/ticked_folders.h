@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/path_tree.h"
+#include "base/path_tree.h"
 
 #include <cstddef>
 #include <string_view>

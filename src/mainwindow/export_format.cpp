@@ -1,7 +1,7 @@
 #include "mainwindow/export_format.h"
 
-#include "platform/list_model.h"
-#include "platform/utf8_bytes.h"
+#include "presentation/list_model.h"
+#include "base/utf8_bytes.h"
 
 #include <algorithm>
 

@@ -3,9 +3,9 @@
 #include "mainwindow/folder_entry.h"
 #include "mainwindow/main_window.h"
 #include "platform/message_box.h"
-#include "platform/quoted.h"
+#include "base/quoted.h"
 #include "platform/regular_file.h"
-#include "platform/utf8_text.h"
+#include "platform/qt/utf8_text.h"
 #include "presentation/error_report.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "mainwindow/list_file_parse.h"
 
-#include "platform/wtf8.h"
+#include "base/wtf8.h"
 
 #include <windows.h>
 

@@ -10,19 +10,20 @@
 #include "mainwindow/sample_folders.h"
 #include "mainwindow/walk_failures.h"
 #include "platform/browser.h"
-#include "platform/dialog_start.h"
+#include "platform/qt/dialog_start.h"
 #include "platform/filesystem.h"
 #include "platform/folder_picker.h"
 #include "platform/message_box.h"
-#include "platform/qt_list_model.h"
-#include "platform/qt_list_view.h"
+#include "presentation/qt_list_model.h"
+#include "presentation/qt_list_view.h"
 #include "platform/random.h"
-#include "platform/utf8_text.h"
+#include "platform/qt/utf8_text.h"
 #include "presentation/app_icon.h"
 #include "presentation/error_report.h"
 #include "presentation/splash.h"
 #include "presentation/window_helpers.h"
 #include "settings/options.h"
+#include "settings/stored_scan_options.h"
 #include "settings/settings_dialog.h"
 
 #include <QApplication>
@@ -141,7 +142,7 @@ Form1::Form1(Services services, QString programFolder, FileSystem* fileSystem, Q
                    ScanProgress& progress) {
         // Options are read from the store as the walk goes, so a change in the
         // settings dialog during a run takes effect from the next folder.
-        ScanOptionsSource options(*services_.settings);
+        StoredScanOptions options(*services_.settings);
         ScanEngine engine(*fileSystem_, options);
         engine.SearchEmptyFoldersinFolder(root, listener, stop, &progress);
     };
@@ -247,7 +248,7 @@ void Form1::Form_Load()
     LoadHandCursor(this, programFolder_);
     ShowHomePageAtRandom();
     SplashShow(*services_.settings, programFolder_);
-    setWindowTitle(QString::fromLatin1(kProductName));
+    setWindowTitle(QString::fromLatin1(kApplicationTitle));
     setWindowIcon(ApplicationIcon());
 
     listView1_->horizontalHeader()->show();

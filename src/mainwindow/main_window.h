@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/list_model.h"
+#include "presentation/list_model.h"
 #include "platform/services.h"
 #include "scan/scan_engine.h"
 #include "scan/scan_listener.h"
@@ -36,7 +36,6 @@ extern QString SavedScanCaption;
 // makes a file:// address of it.
 inline constexpr char kHomePage[] = HOLLOWMERE_HOME_PAGE;
 inline constexpr char kBuildTreeHomePage[] = HOLLOWMERE_BUILD_TREE_HOME_PAGE;
-inline constexpr char kProductName[] = "Hollowmere";
 inline constexpr char kScanCaption[] = "Start Scanning For Empty Folders ";
 inline constexpr char kStopCaption[] = "Stop";
 inline constexpr char kFoldersHeader[] = "Folders To Scan For Empty Folders";
@@ -144,8 +143,6 @@ private:
     bool closing_ = false;
     std::atomic<bool> windowClosing_{false};
 };
-
-using MainWindow = Form1;
 
 // The installed page beside a program in programFolder, or the build tree's
 // page where only that one exists; the installed one when neither does.

@@ -4,8 +4,8 @@
 #include "platform/clipboard.h"
 #include "platform/file_manager.h"
 #include "platform/message_box.h"
-#include "platform/quoted.h"
-#include "platform/utf8_text.h"
+#include "base/quoted.h"
+#include "platform/qt/utf8_text.h"
 #include "presentation/error_report.h"
 
 #include <QAction>

@@ -13,10 +13,4 @@ public:
     virtual QString Text() const = 0;
 };
 
-class QtClipboardService final : public ClipboardService {
-public:
-    void SetText(const QByteArray& text) override;
-    QString Text() const override;
-};
-
 } // namespace hm

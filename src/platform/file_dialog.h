@@ -20,12 +20,4 @@ public:
                                   const QString& startFolder) = 0;
 };
 
-class QtFileDialogService final : public FileDialogService {
-public:
-    QStringList OpenFiles(QWidget* owner, const QString& title, const QStringList& filters,
-                          const QString& startFolder) override;
-    QString SaveFile(QWidget* owner, const QString& title, const QStringList& filters,
-                          const QString& startFolder) override;
-};
-
 } // namespace hm

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "platform/owned.h"
+#include "base/owned.h"
+#include "base/path_style.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -8,15 +9,6 @@
 #include <string_view>
 
 namespace hm {
-
-// How paths are spelled on a file system: the separator, and which rules of
-// the system-directory test apply.
-enum class PathStyle : std::uint8_t { Posix, Windows };
-
-constexpr char Separator(PathStyle style)
-{
-    return style == PathStyle::Windows ? '\\' : '/';
-}
 
 // What an entry of a folder is. Only Folder is ever entered; everything else
 // counts as a file, and only a RegularFile can be a zero-byte file.

@@ -17,9 +17,4 @@ public:
     virtual std::string ChooseFolder(QWidget* owner, const QString& prompt, const QString& startFolder) = 0;
 };
 
-class QtFolderPicker final : public FolderPicker {
-public:
-    std::string ChooseFolder(QWidget* owner, const QString& prompt, const QString& startFolder) override;
-};
-
 } // namespace hm

@@ -12,13 +12,4 @@ public:
     virtual double Draw() = 0;
 };
 
-class StdRandomService final : public RandomService {
-public:
-    void SeedFromTimeOfDay() override;
-    double Draw() override;
-
-private:
-    unsigned long long state_ = 0x2545F4914F6CDD1DULL;
-};
-
 } // namespace hm

@@ -1,6 +1,6 @@
 #include "platform/regular_file.h"
 
-#include "platform/wtf8.h"
+#include "base/wtf8.h"
 
 namespace hm {
 

@@ -47,7 +47,7 @@ public:
 };
 
 // The user's own trash on this system: on POSIX systems the freedesktop.org
-// trash of platform/freedesktop_trash.h, reading the environment when made.
+// trash of platform/posix/freedesktop_trash.h, reading the environment when made.
 std::unique_ptr<TrashService> UserTrash();
 
 } // namespace hm

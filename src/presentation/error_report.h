@@ -13,6 +13,7 @@ namespace hm {
 
 class MessageService;
 
+// The program's name, as the main window and every message box are titled.
 inline constexpr char kApplicationTitle[] = "Hollowmere";
 inline constexpr char kSupportAddress[] = "support@quillfern.net";
 

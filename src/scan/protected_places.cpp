@@ -1,5 +1,6 @@
 #include "scan/protected_places.h"
 
+#include "base/paths.h"
 #include "platform/user_places.h"
 #include "scan/folder_on_disk.h"
 #include "scan/folder_rules.h"
@@ -60,39 +61,6 @@ bool IsTablespaceName(std::string_view name, PathStyle style)
         return false;
     const std::size_t cut = name.find('_', 3);
     return cut != std::string_view::npos && AllDigits(name.substr(3, cut - 3)) && AllDigits(name.substr(cut + 1));
-}
-
-bool IsSeparator(char c, PathStyle style)
-{
-    return c == Separator(style) || (style == PathStyle::Windows && c == '/');
-}
-
-// "/a/b" -> "/a" and "b"; "/a" -> "/" and "a"; "C:\a" -> "C:\" and "a".
-// False at the top, where no name is left.
-bool SplitLastName(std::string_view path, PathStyle style, std::string& parent, std::string& name)
-{
-    std::size_t end = path.size();
-    while (end > 1 && IsSeparator(path[end - 1], style))
-        --end;
-    std::size_t cut = end;
-    while (cut > 0 && !IsSeparator(path[cut - 1], style))
-        --cut;
-    if (cut == 0 || cut == end)
-        return false;
-    name.assign(path.substr(cut, end - cut));
-    std::size_t keep = cut - 1;
-    while (keep > 0 && IsSeparator(path[keep - 1], style))
-        --keep;
-    if (keep == 0) {
-        if (style == PathStyle::Windows)
-            return false; // "\\server" or "\name": nothing above to judge by
-        parent.assign(1, '/');
-        return true;
-    }
-    parent.assign(path.substr(0, keep));
-    if (style == PathStyle::Windows && parent.size() == 2 && parent[1] == ':')
-        parent += '\\';
-    return true;
 }
 
 struct Words {

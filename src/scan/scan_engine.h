@@ -2,7 +2,7 @@
 
 #include "scan/protected_places.h"
 #include "scan/scan_listener.h"
-#include "scan/scan_options.h"
+#include "scan/scan_options_source.h"
 #include "scan/scan_progress.h"
 
 #include <atomic>

@@ -1,7 +1,7 @@
 #include "settings/options.h"
 
-
 namespace hm {
+
 std::vector<std::string> SplitIgnoreList(std::string_view text)
 {
     std::vector<std::string> names;
@@ -24,17 +24,6 @@ ScanOptions ScanOptions::Defaults()
     options.skipSystemFolders = defaults::Check2 != 0;
     options.ignoreHiddenFolders = defaults::Check3 == 1;
     options.ignoreNames = SplitIgnoreList(kDefaultIgnoreList);
-    options.ignored = IgnoredNames(options.ignoreNames);
-    return options;
-}
-
-ScanOptions ScanOptions::Read(const SettingsStore& store)
-{
-    ScanOptions options;
-    options.zeroByteFilesCountAsEmpty = ReadIntegerSetting(store, keys::Check1, defaults::Check1) == 1;
-    options.skipSystemFolders = ReadIntegerSetting(store, keys::Check2, defaults::Check2) != 0;
-    options.ignoreHiddenFolders = ReadIntegerSetting(store, keys::Check3, defaults::Check3) == 1;
-    options.ignoreNames = SplitIgnoreList(GetSetting(store, keys::Text1, kDefaultIgnoreList));
     options.ignored = IgnoredNames(options.ignoreNames);
     return options;
 }

@@ -13,7 +13,8 @@
 namespace hm {
 
 // The settings as stored: their keys, defaults and readers. ScanOptions
-// (scan/scan_options.h) is read from them here.
+// (scan/scan_options.h) is read from them by StoredScanOptions
+// (settings/stored_scan_options.h).
 
 // Keys of the settings store. Each setting is stored under the name of the
 // control that edits it.

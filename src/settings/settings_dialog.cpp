@@ -1,7 +1,7 @@
 #include "settings/settings_dialog.h"
 
 #include "platform/services.h"
-#include "platform/utf8_text.h"
+#include "platform/qt/utf8_text.h"
 #include "presentation/app_icon.h"
 #include "presentation/error_report.h"
 #include "presentation/window_helpers.h"

@@ -4,7 +4,7 @@
 
 #include "deletion/delete_command.h"
 #include "deletion/delete_folder.h"
-#include "platform/list_model.h"
+#include "presentation/list_model.h"
 #include "platform/trash.h"
 #include "settings/options.h"
 

@@ -2,7 +2,7 @@
 // under the same root as the test folders, so it takes them.
 
 #include "deletion/delete_folder.h"
-#include "platform/freedesktop_trash.h"
+#include "platform/posix/freedesktop_trash.h"
 
 #include "fakes/temp_tree.h"
 

@@ -6,7 +6,7 @@
 
 #include "platform/browser.h"
 #include "platform/clipboard.h"
-#include "platform/dialog_start.h"
+#include "platform/qt/dialog_start.h"
 #include "platform/file_dialog.h"
 #include "platform/file_manager.h"
 #include "platform/folder_picker.h"
@@ -14,7 +14,7 @@
 #include "platform/random.h"
 #include "platform/services.h"
 #include "platform/trash.h"
-#include "platform/utf8_text.h"
+#include "platform/qt/utf8_text.h"
 #include "platform/memory_settings_store.h"
 
 #include <QList>

@@ -17,8 +17,9 @@
 #include <vector>
 
 #ifdef _WIN32
-#include "platform/win32_errors.h"
-#include "platform/wtf8.h"
+#include "platform/win32/win32_errors.h"
+#include "platform/win32/win32_long_path.h"
+#include "base/wtf8.h"
 
 #include <windows.h>
 #else

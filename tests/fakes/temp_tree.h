@@ -14,7 +14,7 @@
 #include <vector>
 
 #ifdef _WIN32
-#include "platform/wtf8.h"
+#include "base/wtf8.h"
 
 #include <chrono>
 #include <thread>

@@ -1,6 +1,6 @@
 #include "mainwindow/export_format.h"
 
-#include "platform/list_model.h"
+#include "presentation/list_model.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 
 #include "fakes/fake_services.h"
 #include "mainwindow/main_window.h"
-#include "platform/handover_channel.h"
-#include "platform/utf8_text.h"
+#include "platform/qt/handover_channel.h"
+#include "platform/qt/utf8_text.h"
 
 #include <QDir>
 #include <QFile>

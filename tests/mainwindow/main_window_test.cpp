@@ -2,9 +2,9 @@
 
 #include "fakes/fake_services.h"
 #include "mainwindow/sample_folders.h"
-#include "platform/message_box.h"
-#include "platform/qt_list_model.h"
-#include "platform/utf8_text.h"
+#include "platform/qt/qt_message_service.h"
+#include "presentation/qt_list_model.h"
+#include "platform/qt/utf8_text.h"
 #include "presentation/window_helpers.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "mainwindow/result_export.h"
 
 #include "fakes/fake_services.h"
-#include "platform/list_model.h"
+#include "presentation/list_model.h"
 #include "presentation/window_helpers.h"
 
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "fakes/filesystem.h"
 #include "fakes/temp_tree.h"
 #include "platform/filesystem.h"
-#include "platform/qt_list_model.h"
+#include "presentation/qt_list_model.h"
 #include "settings/options.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 
 #include "fakes/fake_services.h"
 #include "mainwindow/control_tips.h"
-#include "platform/qt_list_model.h"
+#include "presentation/qt_list_model.h"
 #include "presentation/splash.h"
 #include "settings/options.h"
 #include "settings/settings_dialog.h"

@@ -7,6 +7,7 @@
 #include "platform/memory_settings_store.h"
 #include "scan/scan_listener.h"
 #include "settings/options.h"
+#include "settings/stored_scan_options.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -87,7 +88,7 @@ struct Outcome {
 Recorder ScanFromStore(const std::string& root, const SettingsStore& store, unsigned threads,
                        std::function<void(const std::string&)> onFound = {})
 {
-    ScanOptionsSource source(store);
+    StoredScanOptions source(store);
     ScanEngine engine(NativeFileSystem(), source, threads);
     Recorder recorder;
     recorder.onFound = std::move(onFound);
@@ -887,7 +888,7 @@ TEST(ScanEngineTest, StoredCheck2OfTwoTurnsTheSystemRuleOn)
 {
     MemorySettingsStore store;
     SaveSetting(store, keys::Check2, "2");
-    ScanOptionsSource source(store);
+    StoredScanOptions source(store);
     EXPECT_TRUE(source.Current().skipSystemFolders);
 }
 

@@ -1,9 +1,7 @@
-#include "platform/memory_settings_store.h"
 #include "settings/options.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <string>
 #include <vector>
 
@@ -11,74 +9,6 @@ namespace hm {
 namespace {
 
 using Names = std::vector<std::string>;
-
-// Passes everything to a memory store and counts the reads, so a test can see
-// when options are read again.
-class CountingStore final : public SettingsStore {
-public:
-    std::string GetSetting(std::string_view app, std::string_view section, std::string_view key,
-                           std::string_view defaultValue) const override
-    {
-        ++reads;
-        return inner.GetSetting(app, section, key, defaultValue);
-    }
-    void SaveSetting(std::string_view app, std::string_view section, std::string_view key,
-                     std::string_view value) override
-    {
-        inner.SaveSetting(app, section, key, value);
-    }
-    std::uint64_t ChangeCount() const override { return inner.ChangeCount(); }
-
-    MemorySettingsStore inner;
-    mutable std::atomic<int> reads{0};
-};
-
-TEST(SettingsStore, MissingKeyGivesTheDefaultAndWritesNothing)
-{
-    MemorySettingsStore store;
-    EXPECT_EQ(GetSetting(store, keys::Check1, "1"), "1");
-    EXPECT_EQ(GetSetting(store, "NoSuchKey", "fallback"), "fallback");
-    EXPECT_EQ(GetSetting(store, keys::Text1, ""), "");
-    EXPECT_FALSE(store.Stored(keys::Check1).has_value());
-    EXPECT_EQ(store.WriteCount(), 0u);
-    EXPECT_EQ(store.ChangeCount(), 0u);
-}
-
-TEST(SettingsStore, SaveCreatesThenReplaces)
-{
-    MemorySettingsStore store;
-    SaveSetting(store, keys::Check3, "1");
-    EXPECT_EQ(GetSetting(store, keys::Check3, "0"), "1");
-    SaveSetting(store, keys::Check3, "0");
-    EXPECT_EQ(GetSetting(store, keys::Check3, "1"), "0");
-    EXPECT_EQ(store.ChangeCount(), 2u);
-}
-
-TEST(SettingsStore, KeysAreAddressedByApplicationAndSection)
-{
-    MemorySettingsStore store;
-    store.SaveSetting("Other", kSection, keys::Check1, "0");
-    store.SaveSetting(kAppName, "Other", keys::Check1, "0");
-    EXPECT_EQ(GetSetting(store, keys::Check1, "1"), "1");
-    EXPECT_EQ(store.GetSetting("Other", kSection, keys::Check1, "1"), "0");
-}
-
-TEST(SettingsKeys, NamesAndDefaults)
-{
-    EXPECT_EQ(kAppName, "Quillfern");
-    EXPECT_EQ(kSection, "Hollowmere");
-    EXPECT_EQ(keys::Check1, "Check1");
-    EXPECT_EQ(keys::Check2, "Check2");
-    EXPECT_EQ(keys::Check3, "Check3");
-    EXPECT_EQ(keys::Combo1, "Combo1");
-    EXPECT_EQ(keys::Text1, "Text1");
-    EXPECT_EQ(keys::ShowAgain, "ShowAgain");
-    EXPECT_EQ(defaults::Check1, 1);
-    EXPECT_EQ(defaults::Check2, 1);
-    EXPECT_EQ(defaults::Check3, 0);
-    EXPECT_EQ(defaults::Combo1, 0);
-    EXPECT_EQ(defaults::ShowAgain, 0);
-}
 
 TEST(SettingsKeys, DefaultIgnoreListIsFiveNamesJoinedByCrLf)
 {
@@ -88,123 +18,6 @@ TEST(SettingsKeys, DefaultIgnoreListIsFiveNamesJoinedByCrLf)
     EXPECT_NE(kDefaultIgnoreList.back(), '\n');
     EXPECT_EQ(SplitIgnoreList(kDefaultIgnoreList),
               (Names{"System Volume Information", "RECYCLER", "Recycled", "NtUninstall", "$RECYCLE.BIN"}));
-}
-
-TEST(ReadIntegerSetting, EmptyStoreGivesEachDefault)
-{
-    MemorySettingsStore store;
-    EXPECT_EQ(ReadIntegerSetting(store, keys::Check1, defaults::Check1), 1);
-    EXPECT_EQ(ReadIntegerSetting(store, keys::Check2, defaults::Check2), 1);
-    EXPECT_EQ(ReadIntegerSetting(store, keys::Check3, defaults::Check3), 0);
-    EXPECT_EQ(ReadIntegerSetting(store, keys::Combo1, defaults::Combo1), 0);
-    EXPECT_EQ(ReadNumberSetting(store, keys::ShowAgain, defaults::ShowAgain), 0.0);
-}
-
-struct IntegerCase {
-    const char* stored;
-    std::int64_t expected; // with a default of 7
-};
-
-class StoredIntegerText : public ::testing::TestWithParam<IntegerCase> {};
-
-TEST_P(StoredIntegerText, ReadsWithoutFailing)
-{
-    MemorySettingsStore store;
-    SaveSetting(store, keys::Combo1, GetParam().stored);
-    EXPECT_EQ(ReadIntegerSetting(store, keys::Combo1, 7), GetParam().expected) << '"' << GetParam().stored << '"';
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    AnyText, StoredIntegerText,
-    ::testing::Values(IntegerCase{"1", 1}, IntegerCase{"0", 0}, IntegerCase{"abc", 7}, IntegerCase{"", 7},
-                      IntegerCase{" ", 7}, IntegerCase{" 1 ", 1}, IntegerCase{"\t2\t", 2},
-                      IntegerCase{"0.5", 0}, IntegerCase{"1.5", 2}, IntegerCase{"2.5", 2},
-                      IntegerCase{"2.7", 3}, IntegerCase{"-0", 0}, IntegerCase{"-1", -1},
-                      IntegerCase{"+3", 3}, IntegerCase{".5", 0}, IntegerCase{"3.", 3},
-                      IntegerCase{"1e3", 7}, IntegerCase{"0x10", 7}, IntegerCase{"1 2", 7},
-                      IntegerCase{"-", 7}, IntegerCase{".", 7}, IntegerCase{"1\r\n", 7},
-                      IntegerCase{"99999999999999999999999999", 7}, IntegerCase{"nan", 7},
-                      IntegerCase{"inf", 7}, IntegerCase{"12345678901", 12345678901}));
-
-TEST(ReadNumberSetting, DecimalsAreKeptAndJunkGivesTheDefault)
-{
-    MemorySettingsStore store;
-    SaveSetting(store, keys::ShowAgain, " 0.25 ");
-    EXPECT_EQ(ReadNumberSetting(store, keys::ShowAgain, 0), 0.25);
-    SaveSetting(store, keys::ShowAgain, "yes");
-    EXPECT_EQ(ReadNumberSetting(store, keys::ShowAgain, 0), 0.0);
-    SaveSetting(store, keys::ShowAgain, "1");
-    EXPECT_EQ(ReadNumberSetting(store, keys::ShowAgain, 0), 1.0);
-}
-
-TEST(ScanOptionsRead, EmptyStoreEqualsDefaults)
-{
-    MemorySettingsStore store;
-    const ScanOptions read = ScanOptions::Read(store);
-    const ScanOptions fixed = ScanOptions::Defaults();
-    EXPECT_TRUE(read.zeroByteFilesCountAsEmpty);
-    EXPECT_TRUE(read.skipSystemFolders);
-    EXPECT_FALSE(read.ignoreHiddenFolders);
-    EXPECT_EQ(read.ignoreNames, fixed.ignoreNames);
-    EXPECT_EQ(read.ignoreNames.size(), 5u);
-    EXPECT_EQ(fixed.zeroByteFilesCountAsEmpty, read.zeroByteFilesCountAsEmpty);
-    EXPECT_EQ(fixed.skipSystemFolders, read.skipSystemFolders);
-    EXPECT_EQ(fixed.ignoreHiddenFolders, read.ignoreHiddenFolders);
-}
-
-TEST(ScanOptionsRead, SwitchesOfTwoAreOnOrOffByTheirOwnTest)
-{
-    MemorySettingsStore store;
-    SaveSetting(store, keys::Check1, "2");
-    SaveSetting(store, keys::Check2, "2");
-    SaveSetting(store, keys::Check3, "2");
-    const ScanOptions options = ScanOptions::Read(store);
-    EXPECT_FALSE(options.zeroByteFilesCountAsEmpty); // on only when it equals 1
-    EXPECT_TRUE(options.skipSystemFolders);          // on when it is not 0
-    EXPECT_FALSE(options.ignoreHiddenFolders);       // on only when it equals 1
-}
-
-TEST(ScanOptionsRead, StoredValuesTurnEachSwitch)
-{
-    MemorySettingsStore store;
-    SaveSetting(store, keys::Check1, "0");
-    SaveSetting(store, keys::Check2, "0");
-    SaveSetting(store, keys::Check3, " 1 ");
-    ScanOptions options = ScanOptions::Read(store);
-    EXPECT_FALSE(options.zeroByteFilesCountAsEmpty);
-    EXPECT_FALSE(options.skipSystemFolders);
-    EXPECT_TRUE(options.ignoreHiddenFolders);
-
-    // Junk reads as the key's default, whichever way the default points.
-    SaveSetting(store, keys::Check1, "on");
-    SaveSetting(store, keys::Check2, "off");
-    SaveSetting(store, keys::Check3, "yes");
-    options = ScanOptions::Read(store);
-    EXPECT_TRUE(options.zeroByteFilesCountAsEmpty);
-    EXPECT_TRUE(options.skipSystemFolders);
-    EXPECT_FALSE(options.ignoreHiddenFolders);
-
-    // Rounded decimals: 0.6 is 1, 0.4 is 0.
-    SaveSetting(store, keys::Check1, "0.4");
-    SaveSetting(store, keys::Check3, "0.6");
-    options = ScanOptions::Read(store);
-    EXPECT_FALSE(options.zeroByteFilesCountAsEmpty);
-    EXPECT_TRUE(options.ignoreHiddenFolders);
-}
-
-TEST(ScanOptionsRead, EmptyIgnoreListIsStoredAndIgnoresNothing)
-{
-    MemorySettingsStore store;
-    SaveSetting(store, keys::Text1, "");
-    ASSERT_TRUE(store.Stored(keys::Text1).has_value());
-    EXPECT_TRUE(ScanOptions::Read(store).ignoreNames.empty());
-}
-
-TEST(ScanOptionsRead, IgnoreListIsTakenFromTheStore)
-{
-    MemorySettingsStore store;
-    SaveSetting(store, keys::Text1, "node_modules\r\n\r\n  build\r\nCache");
-    EXPECT_EQ(ScanOptions::Read(store).ignoreNames, (Names{"node_modules", "  build", "Cache"}));
 }
 
 TEST(SplitIgnoreList, SplitsOnlyAtCrLf)
@@ -226,49 +39,6 @@ TEST(SplitIgnoreList, DropsBlankPiecesAndKeepsBlanksInNames)
     EXPECT_EQ(SplitIgnoreList(" RECYCLER\r\nTemp "), (Names{" RECYCLER", "Temp "}));
     // A line of one blank is not empty: it is kept as the name " ".
     EXPECT_EQ(SplitIgnoreList(" \r\nx"), (Names{" ", "x"}));
-}
-
-TEST(ScanOptionsSource, ReadsAgainOnlyAfterAChange)
-{
-    CountingStore store;
-    ScanOptionsSource source(store);
-    const int afterConstruction = store.reads.load();
-    EXPECT_GT(afterConstruction, 0);
-
-    for (int i = 0; i < 100; ++i)
-        (void)source.Current();
-    EXPECT_EQ(store.reads.load(), afterConstruction);
-    EXPECT_FALSE(source.Current().ignoreHiddenFolders);
-
-    SaveSetting(store, keys::Check3, "1");
-    EXPECT_TRUE(source.Current().ignoreHiddenFolders);
-    const int afterChange = store.reads.load();
-    EXPECT_GT(afterChange, afterConstruction);
-    (void)source.Current();
-    EXPECT_EQ(store.reads.load(), afterChange);
-}
-
-TEST(ScanOptionsSource, SeesEveryKindOfChange)
-{
-    MemorySettingsStore store;
-    ScanOptionsSource source(store);
-    EXPECT_TRUE(source.Current().zeroByteFilesCountAsEmpty);
-    SaveSetting(store, keys::Check1, "0");
-    EXPECT_FALSE(source.Current().zeroByteFilesCountAsEmpty);
-    SaveSetting(store, keys::Check2, "0");
-    EXPECT_FALSE(source.Current().skipSystemFolders);
-    SaveSetting(store, keys::Text1, "tmp");
-    EXPECT_EQ(source.Current().ignoreNames, (Names{"tmp"}));
-}
-
-TEST(ScanOptionsSource, FixedOptionsNeverChange)
-{
-    ScanOptions fixed = ScanOptions::Defaults();
-    fixed.ignoreHiddenFolders = true;
-    fixed.ignoreNames = {"x"};
-    ScanOptionsSource source(fixed);
-    EXPECT_TRUE(source.Current().ignoreHiddenFolders);
-    EXPECT_EQ(source.Current().ignoreNames, (Names{"x"}));
 }
 
 } // namespace

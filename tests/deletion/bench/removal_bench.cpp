@@ -10,7 +10,7 @@
 #include "fakes/event_loop_gaps.h"
 #include "fakes/fake_services.h"
 #include "mainwindow/main_window.h"
-#include "platform/list_model.h"
+#include "presentation/list_model.h"
 #include "platform/trash.h"
 #include "settings/options.h"
 

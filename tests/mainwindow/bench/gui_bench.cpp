@@ -11,9 +11,10 @@
 #include "mainwindow/main_window.h"
 #include "platform/filesystem.h"
 #include "platform/process_memory.h"
-#include "platform/qt_list_model.h"
+#include "presentation/qt_list_model.h"
 #include "scan/scan_engine.h"
 #include "settings/options.h"
+#include "settings/stored_scan_options.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -239,7 +240,7 @@ int main(int argc, char* argv[])
 
     // The engine alone, as the headless scanner runs it.
     auto headlessRun = [&](std::size_t& found) {
-        hm::ScanOptionsSource options(fakes.settings);
+        hm::StoredScanOptions options(fakes.settings);
         hm::ScanEngine engine(hm::NativeFileSystem(), options);
         CountingListener listener;
         std::atomic<bool> stop{false};

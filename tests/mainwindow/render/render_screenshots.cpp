@@ -15,7 +15,7 @@
 #include "fakes/fake_services.h"
 #include "hold_on_screen.h"
 #include "mainwindow/main_window.h"
-#include "platform/qt_list_model.h"
+#include "presentation/qt_list_model.h"
 #include "presentation/splash.h"
 #include "presentation/window_helpers.h"
 
