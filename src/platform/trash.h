@@ -44,6 +44,16 @@ public:
         reason = "this trash can't put entries back";
         return false;
     }
+    // Whether entry is one this program moved to the trash from path, as the
+    // trash's own record of it says; false, with a reason, for a record it
+    // didn't write, which is then never acted on.
+    virtual bool IsOwnRecord(const Result& entry, const std::string& path, std::string& reason)
+    {
+        (void)entry;
+        (void)path;
+        reason = "this trash keeps no record of who moved it there";
+        return false;
+    }
 };
 
 // The user's own trash on this system: on POSIX systems the freedesktop.org
