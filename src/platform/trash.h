@@ -18,6 +18,9 @@ public:
         // came from; empty where the trash can't say.
         std::string trashedPath;
         std::string infoPath;
+        // Where a trash that can't say trashedPath (the recycle bin) keeps it
+        // for putting back; empty elsewhere.
+        std::string recycledAs = {};
     };
 
     virtual ~TrashService() = default;
