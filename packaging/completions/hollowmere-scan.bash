@@ -30,7 +30,7 @@ _hollowmere_scan()
         COMPREPLY=($(compgen -W '--zero-byte= --skip-system= --ignore-hidden=
             --ignore-names= --junk= --junk-names= --older-than= -x
             --one-file-system --max-depth= --json --defaults --trash --delete
-            -0 --null -h --help --version --' -- "$cur"))
+            --put-back -0 --null -h --help --version --' -- "$cur"))
         [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
         return
     fi

@@ -14,6 +14,7 @@ complete -c hollowmere-scan -l json -d 'JSON Lines on standard output'
 complete -c hollowmere-scan -l defaults -d "Use the built-in options, don't read the settings"
 complete -c hollowmere-scan -l trash -n 'not __fish_seen_argument -l delete' -d 'Move the folders found to the trash'
 complete -c hollowmere-scan -l delete -n 'not __fish_seen_argument -l trash' -d 'Remove the folders found for good'
+complete -c hollowmere-scan -l put-back -r -F -d 'Put back what a --trash --json run moved to the trash'
 complete -c hollowmere-scan -s 0 -l null -d 'End each folder with a NUL byte'
 complete -c hollowmere-scan -s h -l help -d 'Show the help'
 complete -c hollowmere-scan -l version -d 'Show the version'

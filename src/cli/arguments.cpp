@@ -249,6 +249,7 @@ ScanOptions ResolveOptions(const ScannerCommand& command,
 std::string HelpText()
 {
     return R"(Usage: hollowmere-scan [OPTIONS] ROOT...
+       hollowmere-scan --put-back FILE
 Prints every empty folder below the given folders, one a line, in the order
 the desktop program lists them. The roots themselves are never listed.
 
@@ -314,6 +315,14 @@ With --trash or --delete, standard output lists the folders that went, in
 result order, and standard error names each folder that stayed, with why.
 What the rules keep out of the list (hidden, ignored, system folders) is
 kept, and so is every folder that holds one.
+
+--put-back FILE puts back what an earlier --trash --json run moved to the
+trash: FILE holds its lines (- reads them from standard input). Newest first,
+each folder goes back only to its own path and only while nothing stands
+there; only from a trash record this program wrote, never through a link.
+Standard output lists the folders put back; standard error names each that
+stays in the trash, and each line that is not one of ours or can't be read
+(it is skipped). Exit status: 0 all put back, 1 some stayed, 2 bad usage.
 
 Ctrl-C, SIGTERM and SIGHUP stop the run: a removal ends after the folder at
 hand, and each folder left is named on standard error.

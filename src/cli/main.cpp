@@ -1,6 +1,7 @@
 // hollowmere-scan: the empty-folder search without a window, for scripts and
 // big trees.
 
+#include "cli/put_back_command.h"
 #include "cli/scanner_cli.h"
 #include "platform/filesystem.h"
 #include "platform/process_limits.h"
@@ -55,7 +56,9 @@ int main(int argc, char** argv)
     hm::ConsoleText console(io.out, io.err);
     io.showProgress = console.ErrIsConsole();
     auto store = [] { return std::unique_ptr<hm::SettingsStore>(new hm::RegistrySettingsStore()); };
-    const int status = hm::cli::RunScanner(args, hm::NativeFileSystem(), store, io, hm::UserTrash);
+    const int status = !args.empty() && args[0] == "--put-back"
+                           ? hm::cli::RunPutBack(args, *hm::UserTrash(), hm::NativeFileSystem(), io)
+                           : hm::cli::RunScanner(args, hm::NativeFileSystem(), store, io, hm::UserTrash);
     console.Finish();
     stopSignals.EndAsTheSignalWould();
     return status;
@@ -64,7 +67,9 @@ int main(int argc, char** argv)
     io.showProgress = ::isatty(STDERR_FILENO) == 1;
     // QSettings needs no application object for a file of our own naming.
     auto store = [] { return std::unique_ptr<hm::SettingsStore>(new hm::QtSettingsStore()); };
-    const int status = hm::cli::RunScanner(args, hm::NativeFileSystem(), store, io, hm::UserTrash);
+    const int status = !args.empty() && args[0] == "--put-back"
+                           ? hm::cli::RunPutBack(args, *hm::UserTrash(), hm::NativeFileSystem(), io)
+                           : hm::cli::RunScanner(args, hm::NativeFileSystem(), store, io, hm::UserTrash);
     stopSignals.EndAsTheSignalWould();
     return status;
 #endif

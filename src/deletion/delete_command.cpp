@@ -1,6 +1,7 @@
 #include "deletion/delete_command.h"
 
 #include "deletion/delete_folder.h"
+#include "deletion/recording_trash.h"
 #include "presentation/list_model.h"
 #include "platform/message_box.h"
 #include "platform/services.h"
@@ -147,6 +148,12 @@ void PushButton5_Click(ListModel& results, Services& services, QWidget* parent, 
         });
     }
 
+    // What goes to the trash is kept, so that it can be put back.
+    std::optional<RecordingTrash> recorder;
+    if (context.trash) {
+        recorder.emplace(*context.trash);
+        context.trash = &*recorder;
+    }
     DeletionRun run(context);
     std::vector<char> went(nodes.size(), 0);
     std::vector<std::pair<std::size_t, std::string>> failures; // entry, what went wrong
@@ -169,6 +176,12 @@ void PushButton5_Click(ListModel& results, Services& services, QWidget* parent, 
     if (hooks.stop && hooks.stop->load())
         return; // the window is closing: nothing more is shown
 
+    if (hooks.trashed) {
+        std::vector<std::string> goneRows;
+        for (const std::size_t i : gone)
+            goneRows.push_back(results.TextAt(i));
+        hooks.trashed(recorder ? recorder->Moved() : std::vector<TrashedFolder>{}, std::move(goneRows));
+    }
     h.Step(114, [&] { results.RemoveIndexes(gone); });
     if (!run.Stayed().empty())
         h.Step(116, [&] { messages.Inform(parent, title, ExactFromUtf8(StayedMessage(run.Stayed()))); });

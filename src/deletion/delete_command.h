@@ -1,7 +1,11 @@
 #pragma once
 
+#include "deletion/put_back.h"
+
 #include <atomic>
 #include <functional>
+#include <string>
+#include <vector>
 
 class QWidget;
 
@@ -17,6 +21,9 @@ struct DeletionHooks {
     std::function<void(bool running)> holdCommands;
     // Set when the window closes: the deletion stops before the next folder.
     const std::atomic<bool>* stop = nullptr;
+    // Called once the list is updated: what went to the trash and stays there
+    // (oldest first), and the rows taken off the list, in list order.
+    std::function<void(std::vector<TrashedFolder> moved, std::vector<std::string> goneRows)> trashed;
 };
 
 // "Send Checked To Recycle Bin": deletes the folders of the ticked entries of

@@ -7,6 +7,7 @@
 #include "mainwindow/list_files.h"
 #include "mainwindow/result_export.h"
 #include "mainwindow/result_menu.h"
+#include "mainwindow/undo_removal.h"
 #include "mainwindow/sample_folders.h"
 #include "mainwindow/walk_failures.h"
 #include "platform/browser.h"
@@ -166,6 +167,9 @@ Form1::Form1(Services services, QString programFolder, FileSystem* fileSystem, Q
             button(4)->setEnabled(!running);
         };
         hooks.stop = &windowClosing_;
+        hooks.trashed = [this](std::vector<TrashedFolder> moved, std::vector<std::string> goneRows) {
+            undoRemoval_->Remember(std::move(moved), std::move(goneRows));
+        };
         hm::PushButton5_Click(results_, services_, this, hooks);
     });
     connect(button(8), &QPushButton::clicked, this, [this] { hm::PushButton8_Click(services_, this); });
@@ -178,6 +182,7 @@ Form1::Form1(Services services, QString programFolder, FileSystem* fileSystem, Q
     listView1_->installEventFilter(this);
     InstallPointerFeedback(this, {listView1_->viewport(), listView2_->viewport()});
     SetControlTips(*this);
+    undoRemoval_ = new UndoRemoval(*this);
     new ResultMenu(*this);
     new FolderDrop(*this);
 }

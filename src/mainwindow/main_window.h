@@ -25,6 +25,7 @@ class FileSystem;
 class QtListModel;
 class NumberedHandler;
 class ScanCollector;
+class UndoRemoval;
 
 // The scan run's globals: the stop flag, read by the root loop and the walk,
 // and the Start button's caption as it was when the run started.
@@ -75,6 +76,9 @@ public:
     // PushButton1 to PushButton12.
     QPushButton* button(int number) const;
     Services& services() { return services_; }
+    FileSystem& fileSystem() { return *fileSystem_; }
+    // Ctrl+Z: puts back what the last removal moved to the trash.
+    UndoRemoval* undoRemoval() const { return undoRemoval_; }
     const QString& programFolder() const { return programFolder_; }
 
     bool ScanRunning() const { return scanRunning_; }
@@ -129,6 +133,7 @@ private:
     QTableView* listView2_ = nullptr;
     std::array<QPushButton*, 12> buttons_{};
     QTimer* drainTimer_ = nullptr;
+    UndoRemoval* undoRemoval_ = nullptr;
 
     // A root that could not be opened (an error report), or why one was left
     // alone (an ordinary message).

@@ -1,6 +1,7 @@
 #include "mainwindow/result_menu.h"
 
 #include "mainwindow/main_window.h"
+#include "mainwindow/undo_removal.h"
 #include "platform/clipboard.h"
 #include "platform/file_manager.h"
 #include "platform/message_box.h"
@@ -37,6 +38,8 @@ ResultMenu::ResultMenu(Form1& window) : QObject(&window), window_(window), menu_
     menu_->addSeparator();
     tick_ = menu_->addAction(QStringLiteral("Tick"), this, [this] { Tick(true); });
     untick_ = menu_->addAction(QStringLiteral("Untick"), this, [this] { Tick(false); });
+    menu_->addSeparator();
+    menu_->addAction(window_.undoRemoval()->Action());
 
     QTableView* list = window_.listView2();
     list->setSelectionMode(QAbstractItemView::ExtendedSelection);

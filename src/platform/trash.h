@@ -18,6 +18,9 @@ public:
         // came from; empty where the trash can't say.
         std::string trashedPath;
         std::string infoPath;
+        // Where a trash that can't say trashedPath (the recycle bin) keeps it
+        // for putting back; empty elsewhere.
+        std::string recycledAs = {};
     };
 
     virtual ~TrashService() = default;
@@ -42,6 +45,16 @@ public:
         (void)parent;
         (void)name;
         reason = "this trash can't put entries back";
+        return false;
+    }
+    // Whether entry is one this program moved to the trash from path, as the
+    // trash's own record of it says; false, with a reason, for a record it
+    // didn't write, which is then never acted on.
+    virtual bool IsOwnRecord(const Result& entry, const std::string& path, std::string& reason)
+    {
+        (void)entry;
+        (void)path;
+        reason = "this trash keeps no record of who moved it there";
         return false;
     }
 };

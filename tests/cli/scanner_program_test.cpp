@@ -336,7 +336,7 @@ TEST_F(ScannerProgram, ClosedStandardOutputLeavesEveryTrashRecordWhole)
         const std::string record = ReadFile(info + "/" + std::to_string(i) + ".trashinfo");
         EXPECT_EQ(record.substr(0, record.find("DeletionDate=")),
                   "[Trash Info]\nPath=" + tree_.Path("f/" + std::to_string(i)) + "\n");
-        EXPECT_EQ(record.size(), record.find("DeletionDate=") + 33) << record;
+        EXPECT_EQ(record.substr(record.find("DeletionDate=") + 33), "X-Hollowmere-Trashed=true\n") << record;
     }
 }
 

@@ -346,7 +346,7 @@ TrashService::Result FreedesktopTrash::MoveInto(Bin& bin, int parentFd, std::str
                                                 const std::string& recordPath, bool& binGone)
 {
     Result result;
-    const std::string text = TrashInfoText(TrashPathEncoded(recordPath), std::time(nullptr));
+    const std::string text = TrashInfoText(TrashPathEncoded(recordPath), std::time(nullptr)) + std::string(kOwnRecordLine);
     const std::string key(name);
     auto slot = bin.next.try_emplace(key, 1).first;
     for (std::uint64_t tries = 0; tries < kMaxTries; ++tries, ++slot->second) {
@@ -551,6 +551,11 @@ bool FreedesktopTrash::PutBackAt(const Result& entry, FileSystem::Handle parent,
     if (::unlinkat(info, infoName.c_str(), 0) != 0 && errno != ENOENT)
         reason = "it is back, but its record " + Quoted(entry.infoPath) + " stays: " + SystemText(errno);
     return true;
+}
+
+bool FreedesktopTrash::IsOwnRecord(const Result& entry, const std::string& path, std::string& reason)
+{
+    return IsOwnTrashRecord(entry.trashedPath, path, reason);
 }
 
 std::unique_ptr<TrashService> UserTrash()

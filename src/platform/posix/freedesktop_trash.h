@@ -85,6 +85,8 @@ public:
     // parent, only while nothing stands there, and then removes its record.
     bool PutBackAt(const Result& entry, FileSystem::Handle parent, std::string_view name,
                    std::string& reason) override;
+    // Reads entry's record (see IsOwnTrashRecord).
+    bool IsOwnRecord(const Result& entry, const std::string& path, std::string& reason) override;
 
     const std::string& HomeTrashFolder() const { return homeTrash_; }
 

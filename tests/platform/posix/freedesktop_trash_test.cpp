@@ -194,8 +194,8 @@ TEST_F(FreedesktopTrashTest, RecordIsWholeWithAbsolutePathAndTodaysDate)
     const std::string text = ReadAll(result.infoPath);
     const std::string head = "[Trash Info]\nPath=" + TrashPathEncoded(folder) + "\nDeletionDate=";
     ASSERT_EQ(text.compare(0, head.size(), head), 0) << text;
-    ASSERT_EQ(text.size(), head.size() + 20) << text;
-    EXPECT_EQ(text.back(), '\n');
+    // The date, then the line that says this program wrote the record.
+    ASSERT_EQ(text.substr(head.size() + 19), "\nX-Hollowmere-Trashed=true\n") << text;
     std::tm when {};
     const char* end = ::strptime(text.c_str() + head.size(), "%Y-%m-%dT%H:%M:%S", &when);
     ASSERT_NE(end, nullptr);
