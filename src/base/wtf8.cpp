@@ -1,29 +1,12 @@
 #include "base/wtf8.h"
 
+#include "base/utf8_bytes.h"
+
 namespace hm {
 namespace {
 
 bool IsLead(char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsTrail(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
-
-void Append(std::string& out, char32_t cp)
-{
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
 
 } // namespace
 
@@ -40,10 +23,10 @@ void AppendWtf8(std::string& out, std::u16string_view units)
     for (std::size_t i = 0; i < units.size(); ++i) {
         const char32_t unit = units[i];
         if (IsLead(unit) && i + 1 < units.size() && IsTrail(units[i + 1])) {
-            Append(out, 0x10000 + ((unit - 0xD800) << 10) + (units[i + 1] - 0xDC00));
+            AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (units[i + 1] - 0xDC00));
             ++i;
         } else {
-            Append(out, unit); // a lone surrogate too
+            AppendUtf8(out, unit); // a lone surrogate too
         }
     }
 }
