@@ -369,7 +369,9 @@ private:
             return collector.why;
         if (rules_.places) {
             FrameParent self(*this, frame);
-            if (const ProtectedPlace store = ProtectedPlaces::StoreOf(style_, self); store != ProtectedPlace::None) {
+            if (const ProtectedPlace store =
+                    frame.marks.Any() ? ProtectedPlaces::StoreOf(style_, self) : ProtectedPlace::None;
+                store != ProtectedPlace::None) {
                 // Another program's store: nothing in it is touched.
                 frame.folders.clear();
                 collector.files.clear();

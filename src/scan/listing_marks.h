@@ -40,6 +40,9 @@ class ListingMarks {
 public:
     void Note(std::string_view name, bool folder, PathStyle style);
     bool Has(Marker marker) const { return (marks_ >> static_cast<unsigned>(marker)) & 1u; }
+    // Whether the listing holds any marker: most folders hold none, and no
+    // store needs judging then.
+    bool Any() const { return marks_ != 0; }
 
     // A marker's name, and what it must be.
     enum class Kind : std::uint8_t { Folder, File, Any };

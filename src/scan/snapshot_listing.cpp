@@ -168,7 +168,9 @@ PendingFolder* FolderSnapshot::Reader::ReadFolder(Worker& worker, std::uint32_t 
     std::vector<std::string> submodules;
     if (settings_.protectedPlaces) {
         ReadParent self(*this, worker, index, collector.marks, handle);
-        if (const ProtectedPlace store = ProtectedPlaces::StoreOf(style_, self); store != ProtectedPlace::None) {
+        if (const ProtectedPlace store = collector.marks.Any() ? ProtectedPlaces::StoreOf(style_, self)
+                                                                : ProtectedPlace::None;
+            store != ProtectedPlace::None) {
             // Another program's store: nothing in it is read, and its own
             // files are its program's.
             RecordKept(index, {}, store);
