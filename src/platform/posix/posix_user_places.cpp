@@ -1,35 +1,23 @@
 #include "platform/user_places.h"
 
-#include <cerrno>
+#include "platform/regular_file.h"
+
 #include <climits>
 #include <cstdlib>
 #include <dirent.h>
-#include <fcntl.h>
 #include <pwd.h>
 #include <unistd.h>
 
 namespace hm {
 namespace {
 
-// A configuration file's text; empty when it can't be read. Configuration
-// files are small: a longer one is read no further.
+// A configuration file's text; empty when it can't be read, is no regular
+// file (a FIFO or a device is never read) or is longer than a configuration
+// file is.
 std::string ReadConfig(const std::string& path)
 {
-    std::string text;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return text;
-    char buffer[8192];
-    while (text.size() < (1u << 20)) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        text.append(buffer, static_cast<std::size_t>(got));
-    }
-    ::close(fd);
-    return text;
+    RegularFileRead read = ReadRegularFile(path, std::uint64_t{1} << 20);
+    return read.Ok() ? std::move(read.content) : std::string();
 }
 
 // The names in a folder; empty when it can't be read.
