@@ -1,6 +1,7 @@
 #include "mainwindow/command_line.h"
 #include "mainwindow/folder_handover.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/scan_run.h"
 #include "platform/qt/qt_browser_service.h"
 #include "platform/qt/dialog_start.h"
 #include "platform/qt/qt_clipboard_service.h"
@@ -173,5 +174,12 @@ int main(int argc, char* argv[])
     stopRequests.start(200);
     const int status = app.exec();
     stopSignals.EndAsTheSignalWould();
+    // A walk a Stop left behind may still be inside a read and reach the
+    // window's services when it comes back: end without tearing them down.
+    // The settings are already on disk (each is written when saved).
+    if (hm::ScanRun::LeftBehind() > 0) {
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
     return status;
 }

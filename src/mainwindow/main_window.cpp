@@ -4,9 +4,13 @@
 #include "mainwindow/control_tips.h"
 #include "mainwindow/folder_drop.h"
 #include "mainwindow/folder_entry.h"
+#include "mainwindow/home_page.h"
+#include "mainwindow/list_views.h"
+#include "mainwindow/window_layout.h"
 #include "mainwindow/list_files.h"
 #include "mainwindow/result_export.h"
 #include "mainwindow/result_menu.h"
+#include "mainwindow/scan_run.h"
 #include "mainwindow/undo_removal.h"
 #include "mainwindow/sample_folders.h"
 #include "mainwindow/walk_failures.h"
@@ -31,8 +35,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
-#include <QFontMetrics>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -42,11 +44,7 @@
 #include <QUrl>
 
 #include <cmath>
-#include <condition_variable>
-#include <exception>
-#include <mutex>
 #include <optional>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -54,76 +52,6 @@ namespace hm {
 
 std::atomic<bool> StopScan{false};
 QString SavedScanCaption;
-
-namespace {
-
-// Positions and sizes of the controls in twips: left, top, width, height.
-struct Placement {
-    const char* name;
-    int left, top, width, height;
-    const char* caption;
-    // For a screen reader, where the caption alone is shared by two buttons.
-    const char* description = nullptr;
-};
-
-// In tab order.
-constexpr Placement kLayout[] = {
-    {"ListView1", 120, 120, 7800, 1440, nullptr},
-    {"PushButton6", 120, 1650, 3840, 405, "Add One Folder"},
-    {"PushButton1", 4080, 1650, 3840, 405, "Load List Of Folders From File"},
-    {"PushButton7", 120, 2160, 3840, 405, "Clear List", "Empties the list of folders to scan"},
-    {"ListView2", 120, 3645, 7800, 2640, nullptr},
-    {"PushButton4", 120, 3150, 7800, 405, kScanCaption},
-    {"PushButton2", 120, 6375, 3840, 405, "Check All"},
-    {"PushButton3", 4080, 6375, 3840, 405, "Uncheck All"},
-    {"PushButton5", 4080, 6885, 3840, 405, "Send Checked To Recycle Bin"},
-    {"PushButton8", 120, 2655, 7800, 405, "Settings"},
-    {"PushButton9", 120, 6885, 3840, 405, "Clear List", "Empties the list of empty folders found"},
-    {"PushButton10", 4080, 2160, 3840, 405, "Load Sample/Example Folders"},
-    {"PushButton11", 120, 7395, 3840, 405, "Save As Text File"},
-    {"PushButton12", 4080, 7395, 3840, 405, "Copy To Clipboard"},
-};
-
-constexpr int kClientWidthTwips = 8040;
-constexpr int kClientHeightTwips = 7920;
-
-// A table of one column: unlike a tree view it keeps no record per row, so a
-// million rows fill, scroll and check as fast as a hundred.
-QTableView* MakeList(QWidget* parent, QtListModel* model, const char* name)
-{
-    auto* view = new ListView(parent);
-    // Named after its column, whose text a scan changes while it runs.
-    view->setAccessibleName(QString::fromLatin1(name));
-    view->setModel(model);
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    view->setTabKeyNavigation(false); // Tab goes on to the next control
-    view->setShowGrid(false);
-    view->setWordWrap(false);
-    view->setCornerButtonEnabled(false);
-    // A long path keeps its start and the folder's own name.
-    view->setTextElideMode(Qt::ElideMiddle);
-    view->setFont(BoldArial(9));
-    QHeaderView* rows = view->verticalHeader();
-    rows->hide();
-    rows->setSectionResizeMode(QHeaderView::Fixed);
-    rows->setMinimumSectionSize(1);
-    rows->setDefaultSectionSize(QFontMetrics(BoldArial(9)).height() + 4);
-    QHeaderView* columns = view->horizontalHeader();
-    columns->setStretchLastSection(false);
-    columns->setSectionsMovable(false);
-    columns->setHighlightSections(false);
-    columns->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    columns->setFont(BoldArial(9));
-    // No column is shown until start-up adds it.
-    columns->hide();
-    view->setMouseTracking(true);
-    return view;
-}
-
-} // namespace
 
 Form1::Form1(Services services, QString programFolder, FileSystem* fileSystem, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
@@ -280,16 +208,6 @@ void Form1::CreateSampleFolders()
     samplesFolder_ = PrepareSampleFolders(programFolder_);
 }
 
-QUrl HomePageAddress(const QString& programFolder)
-{
-    const QDir folder(programFolder);
-    const QString installed = QDir::cleanPath(folder.absoluteFilePath(QString::fromUtf8(kHomePage)));
-    const QString buildTree = QDir::cleanPath(folder.absoluteFilePath(QString::fromUtf8(kBuildTreeHomePage)));
-    if (!QFileInfo(installed).isFile() && QFileInfo(buildTree).isFile())
-        return QUrl::fromLocalFile(buildTree);
-    return QUrl::fromLocalFile(installed);
-}
-
 // ---------------------------------------------------------- folders to scan
 
 void Form1::PushButton6_Click()
@@ -392,8 +310,111 @@ void Form1::closeEvent(QCloseEvent* event)
     if (scanRunning_) {
         closing_ = true;
         StopScan = true;
+        if (scanRun_)
+            scanRun_->Stop();
     }
     QWidget::closeEvent(event);
+}
+
+void Form1::SetRunCommandsEnabled(bool enabled)
+{
+    // The commands that would change a list the run reads or fills.
+    for (int number : {7, 9, 2, 3, 1, 10, 6, 5})
+        button(number)->setEnabled(enabled);
+}
+
+void Form1::PushButton4_Click()
+{
+    NumberedHandler h(*services_.messages, this, QStringLiteral("Form1"), QStringLiteral("PushButton4_Click"));
+    QPushButton* start = button(4);
+
+    bool isStop = false;
+    h.Step(100, [&] { isStop = start->text() == QLatin1String(kStopCaption); });
+    if (isStop) {
+        h.Step(150, [&] { start->setText(SavedScanCaption); });
+        h.Step(152, [&] {
+            StopScan = true;
+            if (scanRun_)
+                scanRun_->Stop();
+        });
+        return;
+    }
+    // A stopped run shows the designed caption again before it has finished;
+    // a second run must not start inside it, nor during a removal.
+    if (scanRunning_ || removalRunning_)
+        return;
+
+    scanRunning_ = true;
+    closing_ = false;
+    struct RunEnd {
+        Form1* window;
+        bool commandsDisabled = false;
+        ~RunEnd()
+        {
+            if (commandsDisabled)
+                window->SetRunCommandsEnabled(true);
+            window->scanRunning_ = false;
+        }
+    } runEnd{this};
+
+    h.Step(102, [&] { SavedScanCaption = start->text(); });
+    h.Step(104, [&] { start->setText(QString::fromLatin1(kStopCaption)); });
+    h.Step(106, [&] { StopScan = false; });
+    bool noRoots = true;
+    if (!h.Step(108, [&] { noRoots = roots_.Count() == 0; }) || noRoots) {
+        h.Step(144, [&] {
+            services_.messages->Inform(this, QString::fromLatin1(kApplicationTitle), QString::fromLatin1(kNoFoldersMessage));
+        });
+        h.Step(146, [&] { start->setText(SavedScanCaption); });
+        h.Step(148, [&] { StopScan = true; });
+        return;
+    }
+
+    SetRunCommandsEnabled(false);
+    runEnd.commandsDisabled = true;
+    emit ScanStarted();
+
+    h.Step(110, [&] { results_.Clear(); });
+    std::optional<ScanRun> run;
+    h.Step(112, [&] { run.emplace(*this, walk_, h); });
+    // The roots as they stand now; the list can't change during the run.
+    std::vector<std::string> rootList;
+    h.Step(114, [&] {
+        rootList.reserve(roots_.Count());
+        for (std::size_t i = 1; i <= roots_.Count(); ++i)
+            rootList.push_back(roots_.Text(i));
+    });
+
+    h.Step(116, [&] { QCoreApplication::processEvents(); });
+    bool stop = true;
+    if (h.Step(118, [&] { stop = StopScan.load(); }) && !stop && !closing_ && !rootList.empty() && run) {
+        scanRun_ = &*run;
+        run->Walk(std::move(rootList));
+        scanRun_ = nullptr;
+    }
+    std::vector<ScanFailure> walkFailures;
+    if (run) {
+        run->ShowRootReports(/*evenBehindDialog=*/true);
+        run->DropRootReports();
+        walkFailures = run->TakeWalkFailures();
+    }
+
+    h.Step(128, [&] { rootsModel_->SetHeaderText(QString::fromLatin1(kFoldersHeader)); });
+    // The walk hands out final results; here the last of them reach the list.
+    h.Step(130, [&] {
+        if (run)
+            results_.Append(run->TakeFound(), /*checked=*/true);
+    });
+    if (!walkFailures.empty() && !closing_)
+        ShowErrorReport(*services_.messages, this, ExactFromUtf8(WalkFailureDescription(walkFailures)),
+                        QStringLiteral("modSearch"), QStringLiteral("SearchEmptyFoldersinFolder"), kStepListFolder);
+    if (!closing_)
+        h.Step(138, [&] {
+            services_.messages->Inform(this, QString::fromLatin1(kApplicationTitle), QString::fromLatin1(kDoneMessage));
+        });
+    h.Step(140, [&] { start->setText(SavedScanCaption); });
+    h.Step(142, [&] { StopScan = true; });
+    emit ScanEnded();
 }
 
 } // namespace hm

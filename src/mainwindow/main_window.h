@@ -15,7 +15,6 @@
 #include <vector>
 
 class QPushButton;
-class QUrl;
 class QTimer;
 class QTableView;
 
@@ -24,7 +23,7 @@ namespace hm {
 class FileSystem;
 class QtListModel;
 class NumberedHandler;
-class ScanCollector;
+class ScanRun;
 class UndoRemoval;
 
 // The scan run's globals: the stop flag, read by the root loop and the walk,
@@ -32,11 +31,6 @@ class UndoRemoval;
 extern std::atomic<bool> StopScan;
 extern QString SavedScanCaption;
 
-// The maker's home page is the program's own page, installed with it: its path
-// from the program folder, installed and in a build tree. HomePageAddress
-// makes a file:// address of it.
-inline constexpr char kHomePage[] = HOLLOWMERE_HOME_PAGE;
-inline constexpr char kBuildTreeHomePage[] = HOLLOWMERE_BUILD_TREE_HOME_PAGE;
 inline constexpr char kScanCaption[] = "Start Scanning For Empty Folders ";
 inline constexpr char kStopCaption[] = "Stop";
 inline constexpr char kFoldersHeader[] = "Folders To Scan For Empty Folders";
@@ -106,18 +100,15 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // A run fills the result list and the header, and reports through the
+    // window's services.
+    friend class ScanRun;
+
     void BuildControls();
     void CreateSampleFolders();
     void SetRunCommandsEnabled(bool enabled);
     // Check All and Uncheck All.
     void SetEveryResultChecked(bool checked, const QString& procedure);
-    // Walks the roots on a worker thread while the window's events go on.
-    void WalkRoots(const std::vector<std::string>& rootList, ScanCollector& collector, ScanProgress& progress,
-                   NumberedHandler& h, std::vector<ScanFailure>& walkFailures);
-    // Reports roots that could not be opened, as soon as no dialog is open.
-    void ShowRootReports(bool evenBehindDialog = false);
-    // Moves what the walk has found so far into the result list.
-    void DrainFound(ScanCollector& collector, ScanProgress& progress);
 
     Services services_;
     QString programFolder_;
@@ -135,22 +126,12 @@ private:
     QTimer* drainTimer_ = nullptr;
     UndoRemoval* undoRemoval_ = nullptr;
 
-    // A root that could not be opened (an error report), or why one was left
-    // alone (an ordinary message).
-    struct RootReport {
-        ScanFailure failure;
-        std::string notice;
-    };
-    std::vector<RootReport> pendingRootReports_;
-    bool reporting_ = false;
+    // The run a Stop goes to, while its roots are walked.
+    ScanRun* scanRun_ = nullptr;
     bool scanRunning_ = false;
     bool removalRunning_ = false;
     bool closing_ = false;
     std::atomic<bool> windowClosing_{false};
 };
-
-// The installed page beside a program in programFolder, or the build tree's
-// page where only that one exists; the installed one when neither does.
-QUrl HomePageAddress(const QString& programFolder);
 
 } // namespace hm

@@ -1,4 +1,5 @@
 #include "mainwindow/main_window.h"
+#include "mainwindow/home_page.h"
 
 #include "fakes/fake_services.h"
 #include "mainwindow/sample_folders.h"

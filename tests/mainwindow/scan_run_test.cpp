@@ -1,4 +1,5 @@
 #include "mainwindow/main_window.h"
+#include "mainwindow/scan_run.h"
 
 #include "fakes/fake_services.h"
 #include "fakes/filesystem.h"
@@ -111,6 +112,7 @@ private slots:
     void stopInsideARootEndsTheRun();
     void stopBetweenRootsSkipsTheRest();
     void clickAfterStopBeforeDoneIsIgnored();
+    void stopLeavesAStuckReadBehind();
     void walkFailuresAreShownInOneReport();
     void unreadableFolderIsReportedOnceAfterTheWalk();
     void missingRootIsReportedAtItsTurn();
@@ -371,6 +373,65 @@ void ScanRunTest::clickAfterStopBeforeDoneIsIgnored()
     f.window->button(4)->click();
     QCOMPARE(walks.load(), 3);
     QCOMPARE(started.count(), 2);
+}
+
+// A listing that never answers (a dead network mount) holds no Stop up: the
+// run ends without it, and when it comes back at last, a later run has not
+// woken it.
+void ScanRunTest::stopLeavesAStuckReadBehind()
+{
+    hm::fakes::TracingFileSystem fileSystem;
+    Fixture f(&fileSystem);
+    f.MakeFolders({"slow/stuck/below", "fast/empty"});
+    const std::string stuck = f.Path("slow/stuck");
+    std::atomic<bool> inside{false};
+    std::atomic<bool> release{false};
+    std::atomic<bool> returned{false};
+    std::mutex callsMutex;
+    std::vector<std::string> callsAfterRelease;
+    fileSystem.fault = [&](hm::fakes::TracingFileSystem::Call call, const std::string& path) {
+        if (release) {
+            std::lock_guard lock(callsMutex);
+            if (path.rfind(f.Path("slow"), 0) == 0)
+                callsAfterRelease.push_back(path);
+        }
+        if (call == hm::fakes::TracingFileSystem::Call::List && path == stuck) {
+            inside = true;
+            WaitFor([&] { return release.load(); }); // deaf to any stop
+            returned = true;
+        }
+        if (call == hm::fakes::TracingFileSystem::Call::List && path == f.Path("fast") && !release) {
+            // The stuck read comes back while the next run goes on.
+            release = true;
+            WaitFor([&] { return returned.load(); });
+            std::this_thread::sleep_for(50ms);
+        }
+        return 0;
+    };
+    f.window->roots().Add(f.Path("slow/"));
+    bool clicked = false;
+    Poll poll([&] {
+        if (inside && !clicked) {
+            clicked = true;
+            f.window->button(4)->click();
+        }
+    });
+
+    f.window->button(4)->click();
+
+    QVERIFY(clicked);
+    QVERIFY(!returned);
+    QCOMPARE(hm::ScanRun::LeftBehind(), std::size_t(1));
+    QCOMPARE(f.fakes.messages.Texts(), QStringList{QStringLiteral("Done.")});
+    QCOMPARE(f.Caption(), QString::fromLatin1(kDesigned));
+
+    f.window->roots().Clear();
+    f.window->roots().Add(f.Path("fast/"));
+    f.window->button(4)->click();
+    QVERIFY(WaitFor([] { return hm::ScanRun::LeftBehind() == 0; }));
+    QCOMPARE(f.Results(), std::set<std::string>{f.Path("fast/empty")});
+    std::lock_guard lock(callsMutex);
+    QCOMPARE(callsAfterRelease, std::vector<std::string>{});
 }
 
 void ScanRunTest::walkFailuresAreShownInOneReport()
