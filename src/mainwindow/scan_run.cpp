@@ -99,7 +99,9 @@ ScanRun::ScanRun(Form1& window, Form1::Walk walk, NumberedHandler& handler)
     : window_(window), handler_(handler), shared_(std::make_shared<Shared>(std::move(walk)))
 {
     grace_.setSingleShot(true);
-    grace_.setInterval(kStopGrace);
+    // The run's own ending (the last results in, the header back, "Done.")
+    // comes within the grace too.
+    grace_.setInterval(kStopGrace * 4 / 5);
 }
 
 ScanRun::~ScanRun()
