@@ -82,6 +82,7 @@ TEST_F(FolderReaderTest, WhatTheListingLeavesOpenIsLookedUp)
 TEST_F(FolderReaderTest, ALookUpThatFailsLeavesTheFolderFailed)
 {
     tree.File("empty", "");
+    fs.DisguiseType(EntryType::RegularFile, EntryType::Unknown); // a listing that leaves the type open
     fs.fault = [](fakes::TracingFileSystem::Call call, const std::string&) {
         return call == fakes::TracingFileSystem::Call::Inspect ? EIO : 0;
     };
