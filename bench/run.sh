@@ -80,6 +80,8 @@ run_scanner() { "$scanner" --defaults "$tree" >/dev/null 2>&1; }
 run_find() { find "$tree" -type d -empty >/dev/null 2>&1; }
 run_fd() { "$fd" -u --type empty --type directory . "$tree" >/dev/null 2>&1; }
 run_bare() { "$bare" "$tree" >/dev/null 2>&1; }
+# The parallel floor: two threads, as many as the scanner reads with warm.
+run_bare2() { "$bare" --threads 2 "$tree" >/dev/null 2>&1; }
 run_before() { "$baseline" --defaults "$tree" >/dev/null 2>&1; }
 run_previous() { "$previous" --defaults "$tree" >/dev/null 2>&1; }
 run_fd16() { "$fd" -u -j16 --type empty --type directory . "$tree" >/dev/null 2>&1; }
@@ -88,7 +90,7 @@ tools=(scanner find)
 [ -n "$baseline" ] && tools+=(before)
 [ -n "$previous" ] && tools+=(previous)
 [ -n "$fd" ] && tools+=(fd)
-tools+=(bare)
+tools+=(bare bare2)
 
 now_ns() { date +%s%N; }
 drop_caches() { sync; echo 3 >/proc/sys/vm/drop_caches; }
@@ -147,6 +149,8 @@ if [ -n "$fd" ]; then
     ratio "scanner/fd" "${med[scanner]}" "${med[fd]}" 1 1
 fi
 ratio "scanner/bare" "${med[scanner]}" "${med[bare]}" 1.5 0
+# Against bare_walk --threads 2, the aim is 1.15.
+ratio "scanner/bare2" "${med[scanner]}" "${med[bare2]}" 1.15 0
 if [ -n "$baseline" ]; then ratio "scanner/before" "${med[scanner]}" "${med[before]}" 1.05 0; fi
 if [ -n "$previous" ]; then ratio "scanner/previous" "${med[scanner]}" "${med[previous]}" 1.03 0; fi
 

@@ -1,6 +1,7 @@
 #include "deletion/delete_folder.h"
 
 #include "deletion/tree_walk.h"
+#include "deletion/way_up.h"
 #include "platform/filesystem.h"
 #include "base/quoted.h"
 #include "platform/trash.h"

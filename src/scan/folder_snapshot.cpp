@@ -6,7 +6,7 @@ namespace hm {
 
 FolderSnapshot::FolderSnapshot(FileSystem& fileSystem, FileSystem::Handle root, const std::atomic<bool>& stop,
                                const Settings& settings)
-    : chunks_(new std::atomic<SnapshotNode*>[kMaxChunks]()), settings_(settings)
+    : settings_(settings)
 {
     reader_ = std::make_unique<Reader>(*this, fileSystem, root, stop, settings_);
     reader_->Start(/*callerReads=*/!settings_.resultsAsRead);
@@ -17,8 +17,6 @@ FolderSnapshot::FolderSnapshot(FileSystem& fileSystem, FileSystem::Handle root, 
 FolderSnapshot::~FolderSnapshot()
 {
     Finish();
-    for (std::size_t i = 0; i < kMaxChunks; ++i)
-        delete[] chunks_[i].load(std::memory_order_relaxed);
 }
 
 void FolderSnapshot::Finish()
@@ -49,16 +47,11 @@ std::uint16_t FolderSnapshot::Wait(std::uint32_t index, bool settledIsEnough)
 {
     if (!finished_) {
         const std::uint16_t flags = reader_->WaitFor(index, settledIsEnough);
-        if (Reader::Decided(flags, settledIsEnough))
+        if (TreeFlags::Decided(flags, settledIsEnough))
             return flags;
         Finish();
     }
     return At(index).flags;
-}
-
-SnapshotNode& FolderSnapshot::At(std::uint32_t index) const
-{
-    return chunks_[index >> kChunkBits].load(std::memory_order_relaxed)[index & (kChunkSize - 1)];
 }
 
 const SnapshotNode& FolderSnapshot::Node(std::uint32_t index) const
@@ -68,16 +61,12 @@ const SnapshotNode& FolderSnapshot::Node(std::uint32_t index) const
 
 int FolderSnapshot::ErrorOf(std::uint32_t index) const
 {
-    std::lock_guard lock(errorsMutex_);
-    auto it = errors_.find(index);
-    return it != errors_.end() ? it->second : 0;
+    return records_.ErrorOf(index);
 }
 
 std::vector<FolderSnapshot::KeptEntry> FolderSnapshot::KeptIn(std::uint32_t index) const
 {
-    std::lock_guard lock(keptMutex_);
-    auto it = kept_.find(index);
-    return it != kept_.end() ? it->second : std::vector<KeptEntry>{};
+    return records_.KeptIn(index);
 }
 
 // Children always come after their parent, so one backward sweep carries

@@ -2,6 +2,9 @@
 
 #include "platform/filesystem.h"
 #include "scan/protected_places.h"
+#include "scan/read_records.h"
+#include "scan/snapshot_node.h"
+#include "scan/snapshot_nodes.h"
 
 #include <atomic>
 #include <cstdint>
@@ -17,44 +20,6 @@ namespace hm {
 
 class JunkNames;
 class ScanProgress;
-
-// What one folder of a snapshot knows of itself and, once its tree is read, of
-// its whole tree. 32 bytes a folder plus its name.
-struct SnapshotNode {
-    enum Flag : std::uint16_t {
-        Hidden = 1u << 0,
-        Listed = 1u << 1,        // every entry was read
-        Failed = 1u << 2,        // it could not be opened or listed (see ErrorOf)
-        NotFolder = 1u << 3,     // listed as a folder, but a link or file by the time it was opened
-        Gone = 1u << 4,          // vanished between listing and opening
-        DirectFiles = 1u << 5,   // something other than a folder lies directly in it
-        DirectNonZero = 1u << 6, // ... and not all of it is regular files of 0 bytes; or the folder or a
-                                 // file here that doesn't count is newer than the age limit
-        TreeFiles = 1u << 7,     // the same two, for the whole tree
-        TreeNonZero = 1u << 8,
-        TreeIncomplete = 1u << 9, // some folder of the tree was not read completely
-        Interesting = 1u << 10,   // the tree holds a failure or a folder that may qualify
-        MountPoint = 1u << 11,    // another file system (or a bind mount) begins here
-        TreeMount = 1u << 12,     // the tree holds a mount point or a protected place: it can't be
-                                  // removed as a whole
-        Settled = 1u << 13,       // its own reading is over (listed, failed, gone, ...)
-        Complete = 1u << 14,      // ... and that of every folder below it: the tree flags are final
-        HoldsProtected = 1u << 15, // a protected place lies directly in it, or it is one (see KeptIn)
-    };
-    // Any of these, and neither the folder nor any folder above it can qualify.
-    static constexpr std::uint16_t kRuledOut = TreeNonZero | TreeIncomplete | TreeMount;
-
-    const char* name; // NUL-terminated
-    std::uint32_t parent;
-    std::uint32_t firstChild; // children are contiguous and sorted by FolderNameLess
-    std::uint32_t childCount;
-    std::uint16_t nameLength;
-    std::uint16_t flags;
-    std::uint32_t pending; // children whose trees are still being read
-
-    bool Has(std::uint16_t flag) const { return (flags & flag) != 0; }
-    std::string_view Name() const { return {name, nameLength}; }
-};
 
 // The folders of one tree, read once, in parallel across folders. Node 0 is
 // the root. A parent's index is always below its children's, and children sit
@@ -107,10 +72,7 @@ public:
     static constexpr int kNotTheOneRead = -2; // opened again by name, another folder stood there
     // The protected places kept in a HoldsProtected node, once it is Settled:
     // its subfolders by name, or (name empty) the node itself.
-    struct KeptEntry {
-        std::string name;
-        ProtectedPlace place;
-    };
+    using KeptEntry = ReadRecords::KeptEntry;
     std::vector<KeptEntry> KeptIn(std::uint32_t index) const;
 
     // Blocks until the node's result is known and returns its flags: its tree
@@ -124,31 +86,22 @@ public:
     void Finish();
     bool Finished() const { return finished_; }
 
-    static constexpr std::uint32_t kNoParent = 0xFFFFFFFFu;
+    static constexpr std::uint32_t kNoParent = SnapshotNodes::kNone;
 
 private:
     class Reader;
     friend class Reader;
 
-    // Chunks are large but only touched as they fill; 4096 of them cover
-    // every index a node can have.
-    static constexpr unsigned kChunkBits = 20;
-    static constexpr std::size_t kChunkSize = std::size_t{1} << kChunkBits;
-    static constexpr std::size_t kMaxChunks = std::size_t{1} << (32 - kChunkBits);
-
-    SnapshotNode& At(std::uint32_t index) const;
+    SnapshotNode& At(std::uint32_t index) const { return nodes_.At(index); }
     std::uint16_t Wait(std::uint32_t index, bool settledIsEnough);
     void Aggregate();
 
-    std::unique_ptr<std::atomic<SnapshotNode*>[]> chunks_;
+    SnapshotNodes nodes_;
+    ReadRecords records_;
     Settings settings_;
     std::unique_ptr<Reader> reader_;
     std::size_t size_ = 0;
     bool finished_ = false;
-    mutable std::mutex errorsMutex_;
-    std::unordered_map<std::uint32_t, int> errors_;
-    mutable std::mutex keptMutex_;
-    std::unordered_map<std::uint32_t, std::vector<KeptEntry>> kept_;
     std::vector<std::unique_ptr<char[]>> nameBlocks_;
 };
 

@@ -226,7 +226,7 @@ void ScanEngine::ScanRoots(const std::vector<std::string>& roots, ScanListener& 
     }
 }
 
-std::string RootRefusal(FileSystem& fileSystem, std::intptr_t folder)
+std::string RootRefusal(FileSystem& fileSystem, FileSystem::Handle folder)
 {
     const std::string kernel = fileSystem.PseudoFileSystemOf(folder);
     if (kernel.empty())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/filesystem.h"
 #include "scan/protected_places.h"
 #include "scan/scan_listener.h"
 #include "scan/scan_options_source.h"
@@ -13,7 +14,10 @@
 
 namespace hm {
 
-class FileSystem;
+// Why a root that opened as a folder is still none a scan can take: it lies
+// on one of the kernel's own file systems, whose folders show the running
+// system (/proc/PID/net and the like would list as empty). Empty when it can.
+std::string RootRefusal(FileSystem& fileSystem, FileSystem::Handle folder);
 
 // The empty-folder search.
 //
@@ -68,14 +72,5 @@ private:
     bool resultsAsRead_ = true;
     ProtectedPlaces places_ = ProtectedPlaces::ForThisUser();
 };
-
-} // namespace hm
-
-namespace hm {
-
-// Why a root that opened as a folder is still none a scan can take: it lies
-// on one of the kernel's own file systems, whose folders show the running
-// system (/proc/PID/net and the like would list as empty). Empty when it can.
-std::string RootRefusal(FileSystem& fileSystem, std::intptr_t folder);
 
 } // namespace hm

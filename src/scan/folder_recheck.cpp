@@ -1,19 +1,20 @@
-#include "scan/snapshot_reader.h"
+#include "scan/folder_recheck.h"
 
-// Judging again a folder that holds nothing but zero-byte or junk files: its
-// listing and the look-ups of its files were made at different moments, and
-// a file with data may have come under a new name while an old name came
-// back empty. A read that counts lies between two looks at the folder's
-// change time that agree.
+#include "scan/folder_rules.h"
+#include "scan/folder_snapshot.h"
+#include "scan/retried_call.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace hm {
 
-// Reads a folder again: whether it holds data now, and whether its entries
-// are still those of the first read (the same subfolders).
-class FolderSnapshot::Reader::Rechecker final : public FolderEntryVisitor {
+// One more read of the folder: whether it holds data now, and whether its
+// entries are still those of the first read (the same subfolders).
+class FolderRecheck::Reading final : public FolderEntryVisitor {
 public:
-    Rechecker(Reader& reader, std::uint32_t index, Handle folder)
-        : reader_(reader), folder_(folder), node_(reader.snapshot_.At(index)), seen_(node_.childCount, false)
+    Reading(const FolderRecheck& check, std::uint32_t index, FileSystem::Handle folder)
+        : check_(check), folder_(folder), node_(check.nodes_.At(index)), seen_(node_.childCount, false)
     {
     }
 
@@ -25,7 +26,8 @@ public:
         bool sizeKnown = entry.sizeKnown;
         bool timeKnown = entry.timeKnown;
         const auto lookUp = [&] {
-            const int error = reader_.Retried([&] { return reader_.fs_.Inspect(folder_, entry.name, info); });
+            const int error =
+                RetriedCall(check_.stop_, [&] { return check_.fs_.Inspect(folder_, entry.name, info); });
             if (error == ENOENT)
                 changed_ = true;
             else if (error != 0)
@@ -40,37 +42,33 @@ public:
                 changed_ = true;
             return;
         }
-        if (IsPlaceholderFile(entry.name, reader_.style_)) {
-            data_ = true; // a file that keeps its folder, as the first read judges it
-            return;
-        }
-        if (info.type != EntryType::RegularFile) {
+        const EntryVerdict& verdict = check_.rules_.verdict;
+        EntryVerdict::Kind kind = verdict.Of(entry.name, info.type, sizeKnown, info.size);
+        // A placeholder keeps its folder, as the first read judges it; where
+        // no size matters, any file counts as one with data.
+        if (kind == EntryVerdict::Kind::Placeholder || kind == EntryVerdict::Kind::NotRegular ||
+            (kind == EntryVerdict::Kind::Data && !verdict.SizesMatter())) {
             data_ = true;
             return;
         }
-        const Settings& settings = reader_.settings_;
-        const bool junk = settings.junk && settings.junk->Matches(entry.name);
-        if (!junk && !settings.fileSizesMatter) {
-            data_ = true;
-            return;
-        }
-        if (settings.modifiedAtOrBefore) {
+        if (const std::optional<std::int64_t>& limit = check_.rules_.modifiedAtOrBefore) {
             if (!timeKnown && !lookUp())
                 return;
-            if (info.modified > *settings.modifiedAtOrBefore) {
+            if (info.modified > *limit) {
                 data_ = true;
                 return;
             }
         }
-        if (junk)
-            return;
-        if (!sizeKnown && !lookUp())
-            return;
-        if (info.size != 0)
+        if (kind == EntryVerdict::Kind::SizeUnknown) {
+            if (!lookUp())
+                return;
+            kind = verdict.Of(entry.name, info.type, true, info.size);
+        }
+        if (!EntryVerdict::LeavesEmpty(kind))
             data_ = true;
     }
 
-    bool MoreWanted() const override { return !data_ && !reader_.Stopped(); }
+    bool MoreWanted() const override { return !data_ && !check_.stop_.load(std::memory_order_relaxed); }
 
     bool Data() const { return data_; }
     // Gone, come or renamed since the first read.
@@ -87,19 +85,19 @@ private:
         std::uint32_t high = node_.childCount;
         while (low < high) {
             const std::uint32_t middle = low + (high - low) / 2;
-            if (FolderNameLess(reader_.snapshot_.At(first + middle).Name(), name))
+            if (FolderNameLess(check_.nodes_.At(first + middle).Name(), name))
                 low = middle + 1;
             else
                 high = middle;
         }
-        if (low == node_.childCount || reader_.snapshot_.At(first + low).Name() != name)
+        if (low == node_.childCount || check_.nodes_.At(first + low).Name() != name)
             return false;
         seen_[low] = true;
         return true;
     }
 
-    Reader& reader_;
-    Handle folder_;
+    const FolderRecheck& check_;
+    FileSystem::Handle folder_;
     const SnapshotNode& node_;
     std::vector<bool> seen_;
     bool data_ = false;
@@ -107,30 +105,24 @@ private:
     int error_ = 0;
 };
 
-bool FolderSnapshot::Reader::NeedsRecheck(std::uint16_t flags, bool junkSeen)
+std::uint16_t FolderRecheck::Run(std::uint32_t index, FileSystem::Handle folder)
 {
-    using F = SnapshotNode;
-    return !(flags & (F::DirectNonZero | F::Failed | F::HoldsProtected | F::kRuledOut)) &&
-           ((flags & F::DirectFiles) || junkSeen);
-}
-
-std::uint16_t FolderSnapshot::Reader::Recheck(std::uint32_t index, Handle folder)
-{
+    const auto retried = [&](auto call) { return RetriedCall(stop_, call); };
     FolderIdentity before;
-    int error = Retried([&] { return fs_.Identify(folder, before); });
+    int error = retried([&] { return fs_.Identify(folder, before); });
     for (int read = 0; error == 0 && read < kRereads; ++read) {
-        error = Retried([&] { return fs_.RewindFolder(folder); });
+        error = retried([&] { return fs_.RewindFolder(folder); });
         if (error != 0)
             break;
-        Rechecker again(*this, index, folder);
-        error = Retried([&] { return fs_.ListFolder(folder, again); });
+        Reading again(*this, index, folder);
+        error = retried([&] { return fs_.ListFolder(folder, again); });
         if (again.Data())
             return SnapshotNode::DirectNonZero; // whenever it came, the folder is not empty
         if (error == 0)
             error = again.Error();
         FolderIdentity after;
         if (error == 0)
-            error = Retried([&] { return fs_.Identify(folder, after); });
+            error = retried([&] { return fs_.Identify(folder, after); });
         if (error != 0)
             break;
         if (!again.Changed() && after.changed == before.changed)
@@ -141,9 +133,9 @@ std::uint16_t FolderSnapshot::Reader::Recheck(std::uint32_t index, Handle folder
     // time: the first read stands, as nothing better can be had.
     if (error == ENOSYS)
         return 0;
-    if (error == ECANCELED && Stopped())
+    if (error == ECANCELED && stop_.load(std::memory_order_relaxed))
         return SnapshotNode::TreeIncomplete;
-    RecordError(index, error != 0 ? error : FolderSnapshot::kKeptChanging);
+    records_.RecordError(index, error != 0 ? error : FolderSnapshot::kKeptChanging);
     return SnapshotNode::Failed;
 }
 
