@@ -1,5 +1,6 @@
 #include "cli/put_back_command.h"
 
+#include "base/paths.h"
 #include "base/quoted.h"
 #include "base/utf8_bytes.h"
 #include "deletion/put_back.h"
@@ -196,6 +197,49 @@ std::optional<std::map<std::string, std::string>> ParseJsonLine(std::string_view
     return fields;
 }
 
+std::vector<TrashedFolder> TrashedFolders(std::string_view text, PathStyle style, TrashService& trash,
+                                          std::vector<std::string>& skipped)
+{
+    std::vector<TrashedFolder> folders;
+    const auto insideOneAbove = [&](const std::string& path) {
+        return std::any_of(folders.begin(), folders.end(), [&](const TrashedFolder& above) {
+            return path.size() > above.path.size() && path.starts_with(above.path) &&
+                   IsSeparator(path[above.path.size()], style);
+        });
+    };
+    std::size_t number = 0;
+    for (std::size_t begin = 0; begin < text.size();) {
+        std::size_t end = text.find('\n', begin);
+        if (end == std::string_view::npos)
+            end = text.size();
+        const std::string_view line = text.substr(begin, end - begin);
+        begin = end + 1;
+        ++number;
+        if (line.find_first_not_of(" \t\r") == std::string_view::npos)
+            continue;
+        const std::string where = "line " + std::to_string(number);
+        const auto fields = ParseJsonLine(line);
+        if (!fields) {
+            skipped.push_back(where + " is skipped: it can't be read as a line of --json");
+            continue;
+        }
+        const auto event = fields->find("event");
+        if (event == fields->end() || event->second != "trashed")
+            continue; // found, kept, summary, ...: nothing went to the trash
+        const auto path = fields->find("path");
+        const auto trashedAs = fields->find("trashed_as");
+        const bool told = trashedAs != fields->end() && !trashedAs->second.empty();
+        if (path != fields->end() && !told && insideOneAbove(path->second))
+            continue; // it went inside a folder above it, and comes back with it
+        if (path == fields->end() || !told) {
+            skipped.push_back(where + " is skipped: it doesn't say where in the trash the folder went");
+            continue;
+        }
+        folders.push_back(TrashedFolder{path->second, trash.EntryAt(trashedAs->second)});
+    }
+    return folders;
+}
+
 int RunPutBack(const std::vector<std::string>& args, TrashService& trash, FileSystem& fs, const ScannerIo& io,
                std::FILE* in)
 {
@@ -225,59 +269,16 @@ int RunPutBack(const std::vector<std::string>& args, TrashService& trash, FileSy
         text = std::move(*whole);
     }
 
-    std::vector<TrashedFolder> folders;
-    bool skipped = false;
-    std::size_t number = 0;
-    for (std::size_t begin = 0; begin < text.size();) {
-        std::size_t end = text.find('\n', begin);
-        if (end == std::string::npos)
-            end = text.size();
-        const std::string_view line(text.data() + begin, end - begin);
-        begin = end + 1;
-        ++number;
-        if (line.find_first_not_of(" \t\r") == std::string_view::npos)
-            continue;
-        const std::string where = "line " + std::to_string(number);
-        const auto fields = ParseJsonLine(line);
-        if (!fields) {
-            Write(io.err, Prefixed(where + " is skipped: it can't be read as a line of --json"));
-            Write(io.err, "\n");
-            skipped = true;
-            continue;
-        }
-        const auto event = fields->find("event");
-        if (event == fields->end() || event->second != "trashed")
-            continue; // found, kept, summary, ...: nothing went to the trash
-        const auto path = fields->find("path");
-        const auto trashedAs = fields->find("trashed_as");
-        if (path != fields->end() && (trashedAs == fields->end() || trashedAs->second.empty()) &&
-            std::any_of(folders.begin(), folders.end(), [&](const TrashedFolder& above) {
-                return path->second.size() > above.path.size() && path->second.starts_with(above.path) &&
-                       (path->second[above.path.size()] == '/' || path->second[above.path.size()] == '\\');
-            }))
-            continue; // it went inside a folder above it, and comes back with it
-        if (path == fields->end() || trashedAs == fields->end() || trashedAs->second.empty()) {
-            Write(io.err, Prefixed(where + " is skipped: it doesn't say where in the trash the folder went\n"));
-            skipped = true;
-            continue;
-        }
-        TrashService::Result entry;
-        entry.moved = true;
-        entry.trashedPath = trashedAs->second;
-        // A freedesktop.org trash keeps the record of files/NAME in info/.
-        if (const std::size_t slash = entry.trashedPath.rfind('/');
-            slash != std::string::npos && std::string_view(entry.trashedPath).substr(0, slash).ends_with("/files"))
-            entry.infoPath = entry.trashedPath.substr(0, slash - 5) + "info/" + entry.trashedPath.substr(slash + 1) +
-                             ".trashinfo";
-        folders.push_back(TrashedFolder{path->second, std::move(entry)});
-    }
-
+    std::vector<std::string> skipped;
+    const std::vector<TrashedFolder> folders = TrashedFolders(text, fs.Style(), trash, skipped);
+    for (const std::string& line : skipped)
+        Write(io.err, Prefixed(line) + "\n");
     const PutBackReport report = PutBackNewestFirst(folders, trash, fs);
     for (const std::size_t k : report.back)
         Write(io.out, folders[k].path + "\n");
     for (const std::string& stayed : report.stayed)
         Write(io.err, Prefixed(stayed) + "\n");
-    return skipped || !report.stayed.empty() ? kExitSomeFailed : kExitOk;
+    return !skipped.empty() || !report.stayed.empty() ? kExitSomeFailed : kExitOk;
 }
 
 } // namespace hm::cli

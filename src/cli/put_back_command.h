@@ -1,6 +1,8 @@
 #pragma once
 
+#include "base/path_style.h"
 #include "cli/scanner_cli.h"
+#include "deletion/put_back.h"
 
 #include <cstdio>
 #include <map>
@@ -11,15 +13,21 @@
 
 namespace hm {
 
-class FileSystem;
-class TrashService;
-
 namespace cli {
 
 // The text fields of one JSON Lines object as --json writes it: a flat
 // object of strings, numbers, true, false and null; "NAME_base64" fields
 // decoded into NAME. Nothing when the line is no such object.
 std::optional<std::map<std::string, std::string>> ParseJsonLine(std::string_view line);
+
+// The folders that the "trashed" lines of text (lines of --json) name, in
+// their order, each with the entry trash.EntryAt makes of its trashed_as. A
+// line without trashed_as is passed over when its folder lies inside one
+// named above it (it went with that one), paths read in style; skipped gets
+// "line N is skipped: WHY" for it otherwise, and for each line that isn't
+// one of --json.
+std::vector<TrashedFolder> TrashedFolders(std::string_view text, PathStyle style, TrashService& trash,
+                                          std::vector<std::string>& skipped);
 
 // "hollowmere-scan --put-back FILE": puts back, newest first, the folders
 // that the "trashed" lines of FILE (or of in for "-") name, each to its own

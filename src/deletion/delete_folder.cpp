@@ -262,8 +262,10 @@ DeleteOutcome DeleteFolderAt(const std::string& path, PathTree::Node node, const
     const TrashService::Result moved = context.trash->MoveToTrashAt(holder.get(), name, folder);
     if (!moved.moved)
         return Stay(TrashRefusedText(path, moved.reason.empty() ? "the trash refused it" : moved.reason));
+    // A trash that tells only where it keeps the item for putting back (the
+    // recycle bin's $R... item) is taken at its word: the copy isn't judged.
     if (moved.trashedPath.empty())
-        return DeleteOutcome{DeleteOutcome::Kind::Removed, {}};
+        return DeleteOutcome{DeleteOutcome::Kind::Removed, {}, moved.Where()};
     // In the trash any folder may go with it; a protected place that slipped in may not.
     rules.everyFolder = true;
     return CheckTrashed(fs, style, path, moved, *context.trash, holder.get(), name, rules,

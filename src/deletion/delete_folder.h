@@ -54,7 +54,7 @@ struct DeleteOutcome {
     };
     Kind kind = Kind::Stayed;
     std::string reason;
-    std::string trashedAs = {}; // where in the trash it went, when known
+    std::string trashedAs = {}; // where in the trash it went, when known: TrashService::Result::Where()
 
     bool Gone() const { return kind != Kind::Stayed; }
 };

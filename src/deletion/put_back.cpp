@@ -59,7 +59,7 @@ PutBackReport PutBackNewestFirst(const std::vector<TrashedFolder>& folders, Tras
         const TrashedFolder& folder = folders[k];
         std::string why;
         if (!trash.IsOwnRecord(folder.entry, folder.path, why)) {
-            report.stayed.push_back(StaysInTrashText(folder.path, folder.entry.trashedPath, why));
+            report.stayed.push_back(StaysInTrashText(folder.path, folder.entry.Where(), why));
             continue;
         }
         OwnedHandle parent(fs);
@@ -69,13 +69,13 @@ PutBackReport PutBackNewestFirst(const std::vector<TrashedFolder>& folders, Tras
                   : error == ELOOP || error == ENOTDIR
                       ? "the way to its place is now a link or a file"
                       : "the folder it was in can't be opened: " + fs.DescribeError(error);
-            report.stayed.push_back(StaysInTrashText(folder.path, folder.entry.trashedPath, why));
+            report.stayed.push_back(StaysInTrashText(folder.path, folder.entry.Where(), why));
             continue;
         }
         if (trash.PutBackAt(folder.entry, parent.get(), name, why))
             report.back.push_back(k);
         else
-            report.stayed.push_back(StaysInTrashText(folder.path, folder.entry.trashedPath, why));
+            report.stayed.push_back(StaysInTrashText(folder.path, folder.entry.Where(), why));
     }
     return report;
 }

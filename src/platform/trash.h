@@ -21,6 +21,10 @@ public:
         // Where a trash that can't say trashedPath (the recycle bin) keeps it
         // for putting back; empty elsewhere.
         std::string recycledAs = {};
+
+        // Where the item lies in the trash, as a removal reports it (--json's
+        // trashed_as) and EntryAt takes it back; empty where the trash can't say.
+        const std::string& Where() const { return trashedPath.empty() ? recycledAs : trashedPath; }
     };
 
     virtual ~TrashService() = default;
@@ -34,6 +38,16 @@ public:
         (void)parent;
         (void)name;
         return MoveToTrash(path);
+    }
+    // The entry of an item this trash holds at where (a Result's Where(),
+    // told by an earlier run), to put back. A where that is no place of this
+    // trash gives an entry that IsOwnRecord refuses.
+    virtual Result EntryAt(const std::string& where)
+    {
+        Result entry;
+        entry.moved = true;
+        entry.trashedPath = where;
+        return entry;
     }
     // Moves a trashed entry back to name inside parent, only while nothing
     // stands there, and forgets its trash record. False, with a reason, when

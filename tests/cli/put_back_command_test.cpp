@@ -1,20 +1,40 @@
-// hollowmere-scan --put-back with the lines --trash --json wrote, against a
-// private freedesktop.org trash.
+// hollowmere-scan --put-back with the lines --trash --json wrote: read in both
+// path styles, and against a private freedesktop.org trash.
 
 #include "cli/put_back_command.h"
 #include "platform/posix/freedesktop_trash.h"
 
+#include "fakes/fake_trash.h"
 #include "fakes/temp_tree.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <tuple>
 
 namespace hm::cli {
 namespace {
 
 using testing::TempTree;
+
+TEST(TrashedLines, ALineThatDoesntSayWhereIsPassedOverOnlyInsideAFolderAbove)
+{
+    fakes::RenamingTrash trash("");
+    for (const auto& [style, top, where, inside, beside] :
+         {std::tuple{PathStyle::Windows, "C:\\t\\a", "C:\\$Recycle.Bin\\S-1-5\\$R1AB2CD", "C:\\t\\a/b", "C:\\t\\a b"},
+          std::tuple{PathStyle::Posix, "/t/a", "/d/Trash/files/a", "/t/a/b", "/t/a\\b"}}) {
+        std::vector<std::string> skipped;
+        const std::vector<TrashedFolder> folders =
+            TrashedFolders(JsonLine("trashed").Text("path", top).Text("trashed_as", where).Object() + "\n" +
+                               JsonLine("trashed").Text("path", inside).Object() + "\n" +
+                               JsonLine("trashed").Text("path", beside).Object(),
+                           style, trash, skipped);
+        ASSERT_EQ(folders.size(), 1u);
+        EXPECT_EQ(folders[0].path + " as " + folders[0].entry.Where(), std::string(top) + " as " + where);
+        EXPECT_EQ(skipped, std::vector<std::string>{"line 3 is skipped: it doesn't say where in the trash the folder went"});
+    }
+}
 
 class PutBackCommand : public ::testing::Test {
 protected:

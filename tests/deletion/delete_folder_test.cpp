@@ -262,6 +262,14 @@ TEST_F(DeleteToTrash, TrashRefusalKeepsTheFolderAndGivesTheTrashsReason)
     EXPECT_TRUE(Exists(folder));
 }
 
+TEST_F(DeleteToTrash, WhereARecycleBinKeepsTheFolderIsWhereItWent)
+{
+    const std::string folder = tree.Folder("data/empty");
+    trash.recycleBin = true;
+    const DeleteOutcome outcome = DeleteFolder(folder, context);
+    EXPECT_EQ(outcome.trashedAs, trash.moved[folder]);
+}
+
 TEST_F(DeleteToTrash, ChainOfTickedFoldersGoesInOneMove)
 {
     const std::string outer = tree.Folder("data/outer");

@@ -99,6 +99,7 @@ public:
     std::map<std::string, std::string> refusals; // path -> reason given
     std::vector<std::string> putBack;            // trashed paths asked to go back
     bool refusePutBack = false;
+    bool recycleBin = false; // says where a folder went as the recycle bin does: recycledAs only
     std::function<void(const std::string& path)> afterMove; // acts right after a move
 
 private:
@@ -148,7 +149,7 @@ private:
         moved[path] = target;
         if (afterMove)
             afterMove(target);
-        return Result{true, {}, target, {}};
+        return recycleBin ? Result{true, {}, {}, {}, target} : Result{true, {}, target, {}};
     }
 #else
     Result Move(int at, const std::string& name, const std::string& path)
@@ -162,7 +163,7 @@ private:
         moved[path] = target;
         if (afterMove)
             afterMove(target);
-        return Result{true, {}, target, {}};
+        return recycleBin ? Result{true, {}, {}, {}, target} : Result{true, {}, target, {}};
     }
 #endif
 

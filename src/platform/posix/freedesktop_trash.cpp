@@ -553,6 +553,19 @@ bool FreedesktopTrash::PutBackAt(const Result& entry, FileSystem::Handle parent,
     return true;
 }
 
+TrashService::Result FreedesktopTrash::EntryAt(const std::string& where)
+{
+    Result entry;
+    entry.moved = true;
+    entry.trashedPath = where;
+    // The record of $trash/files/NAME is $trash/info/NAME.trashinfo.
+    const std::string files = Parent(where);
+    if (files.ends_with("/files") && files.size() < where.size())
+        entry.infoPath = Joined(Joined(Parent(files), "info"), where.substr(files.size() + 1)) +
+                         std::string(kTrashInfoSuffix);
+    return entry;
+}
+
 bool FreedesktopTrash::IsOwnRecord(const Result& entry, const std::string& path, std::string& reason)
 {
     return IsOwnTrashRecord(entry.trashedPath, path, reason);

@@ -85,6 +85,8 @@ public:
     // parent, only while nothing stands there, and then removes its record.
     bool PutBackAt(const Result& entry, FileSystem::Handle parent, std::string_view name,
                    std::string& reason) override;
+    // where is $trash/files/NAME; its record, $trash/info/NAME.trashinfo.
+    Result EntryAt(const std::string& where) override;
     // Reads entry's record (see IsOwnTrashRecord).
     bool IsOwnRecord(const Result& entry, const std::string& path, std::string& reason) override;
 

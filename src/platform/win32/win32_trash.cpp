@@ -269,6 +269,14 @@ HRESULT FindRecycled(const std::u16string& path, IShellItem** found)
 
 } // namespace
 
+TrashService::Result Win32RecycleBin::EntryAt(const std::string& where)
+{
+    Result entry;
+    entry.moved = true;
+    entry.recycledAs = where;
+    return entry;
+}
+
 bool Win32RecycleBin::IsOwnRecord(const Result& entry, const std::string& path, std::string& reason)
 {
     const std::optional<std::u16string> item = Wtf8ToUtf16(entry.recycledAs);
@@ -330,7 +338,8 @@ bool Win32RecycleBin::PutBackAt(const Result& entry, FileSystem::Handle parent, 
     Com<IShellItem> recycled;
     HRESULT hr = FindRecycled(*item, &recycled.p);
     if (FAILED(hr)) {
-        reason = "it is no longer in the recycle bin";
+        reason = hr == HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND) ? "it is no longer in the recycle bin"
+                                                                 : "the recycle bin can't be listed: " + Describe(hr);
         return false;
     }
     std::u16string folderPath(reinterpret_cast<const char16_t*>(folder), length);

@@ -336,5 +336,22 @@ TEST(Win32RecycleBinTest, WhatTheRecycleBinCantTakeStays)
     EXPECT_FALSE(missing.reason.empty());
 }
 
+TEST(Win32RecycleBinTest, AFolderComesBackByTheItemItBecame)
+{
+    TempTree tree;
+    const std::string folder = tree.Folder("t/a");
+    Win32RecycleBin bin;
+    const TrashService::Result moved = bin.MoveToTrash(folder);
+    if (!moved.moved && testing::UnderWine() && moved.reason.find("0x80004001") != std::string::npos)
+        GTEST_SKIP() << "Wine's IFileOperation answers E_NOTIMPL: nothing reaches its recycle bin to come back";
+    ASSERT_TRUE(moved.moved) << moved.reason;
+    const TrashService::Result entry = bin.EntryAt(moved.Where());
+    OwnedHandle parent(NativeFileSystem());
+    ASSERT_EQ(NativeFileSystem().OpenFolder(tree.Path("t"), false, parent.out()), 0);
+    std::string why;
+    EXPECT_TRUE(bin.IsOwnRecord(entry, folder, why) && bin.PutBackAt(entry, parent.get(), "a", why)) << why;
+    EXPECT_TRUE(testing::Exists(folder));
+}
+
 } // namespace
 } // namespace hm
