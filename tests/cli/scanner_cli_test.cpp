@@ -1,5 +1,7 @@
 #include "cli/scanner_cli.h"
 
+#include "cli/arguments.h"
+#include "cli/json_line.h"
 #include "fakes/fake_trash.h"
 #include "fakes/filesystem.h"
 #ifndef _WIN32
