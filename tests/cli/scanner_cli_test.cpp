@@ -8,7 +8,7 @@
 #include "fakes/watchdog.h"
 #endif
 #include "platform/filesystem.h"
-#include "platform/memory_settings_store.h"
+#include "fakes/memory_settings_store.h"
 #include "platform/regular_file.h"
 #include "platform/stop_signals.h"
 #include "standard_tree.h"
