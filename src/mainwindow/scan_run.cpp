@@ -8,7 +8,6 @@
 #include "presentation/qt_list_view.h"
 #include "platform/qt/utf8_text.h"
 #include "presentation/error_report.h"
-#include "presentation/window_helpers.h"
 #include "settings/options.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 
 #include "fakes/fake_services.h"
 #include "fakes/memory_settings_store.h"
-#include "presentation/window_helpers.h"
+#include "presentation/pointer.h"
 
 #include <QApplication>
 #include <QCheckBox>
