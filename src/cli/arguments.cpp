@@ -1,4 +1,4 @@
-#include "cli/scanner_cli.h"
+#include "cli/arguments.h"
 
 #include "platform/filesystem.h"
 #include "base/quoted.h"

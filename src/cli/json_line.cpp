@@ -1,4 +1,4 @@
-#include "cli/scanner_cli.h"
+#include "cli/json_line.h"
 
 #include "base/utf8_bytes.h"
 

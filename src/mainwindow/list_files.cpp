@@ -11,7 +11,8 @@
 #include "platform/services.h"
 #include "platform/qt/utf8_text.h"
 #include "presentation/error_report.h"
-#include "presentation/window_helpers.h"
+#include "presentation/pointer.h"
+#include "presentation/program_files.h"
 
 #include <QDir>
 #include <QPointer>

@@ -2,7 +2,7 @@
 
 #include "presentation/qt_list_model.h"
 #include "presentation/qt_list_view.h"
-#include "presentation/window_helpers.h"
+#include "presentation/window_font.h"
 
 #include <QFontMetrics>
 #include <QHeaderView>

@@ -16,7 +16,7 @@
 #include "platform/standard_streams.h"
 #include "platform/stop_signals.h"
 #include "platform/trash.h"
-#include "presentation/window_helpers.h"
+#include "presentation/light_palette.h"
 #ifdef _WIN32
 #include "platform/win32/registry_settings_store.h"
 #else

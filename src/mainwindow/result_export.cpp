@@ -10,7 +10,7 @@
 #include "platform/services.h"
 #include "platform/qt/utf8_text.h"
 #include "presentation/error_report.h"
-#include "presentation/window_helpers.h"
+#include "presentation/pointer.h"
 
 #include <QDir>
 #include <QSaveFile>

@@ -5,7 +5,6 @@
 #include "platform/qt/utf8_text.h"
 #include "presentation/error_report.h"
 #include "presentation/qt_list_model.h"
-#include "presentation/window_helpers.h"
 #include "scan/stop_grace.h"
 
 #include <QApplication>

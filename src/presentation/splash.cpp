@@ -2,7 +2,10 @@
 
 #include "platform/settings_store.h"
 #include "presentation/splash_setting.h"
-#include "presentation/window_helpers.h"
+#include "presentation/center_form.h"
+#include "presentation/program_files.h"
+#include "presentation/twips.h"
+#include "presentation/window_font.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

@@ -32,8 +32,9 @@ struct ScanOptions {
     // whose tree wasn't read completely is not listed.
     std::optional<std::uint32_t> maxDepth;
 
-    // The built-in options. Defined beside the settings' defaults
-    // (settings/options.cpp), which the engine never sees.
+    // The built-in options: the switches as above, and the five names the
+    // settings' default ignore list holds (settings/options.h, whose readers
+    // give these options from an empty store).
     static ScanOptions Defaults();
 };
 

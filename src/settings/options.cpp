@@ -17,15 +17,4 @@ std::vector<std::string> SplitIgnoreList(std::string_view text)
     return names;
 }
 
-ScanOptions ScanOptions::Defaults()
-{
-    ScanOptions options;
-    options.zeroByteFilesCountAsEmpty = defaults::Check1 == 1;
-    options.skipSystemFolders = defaults::Check2 != 0;
-    options.ignoreHiddenFolders = defaults::Check3 == 1;
-    options.ignoreNames = SplitIgnoreList(kDefaultIgnoreList);
-    options.ignored = IgnoredNames(options.ignoreNames);
-    return options;
-}
-
 } // namespace hm

@@ -4,7 +4,13 @@
 #include "platform/qt/utf8_text.h"
 #include "presentation/app_icon.h"
 #include "presentation/error_report.h"
-#include "presentation/window_helpers.h"
+#include "presentation/center_form.h"
+#include "presentation/click_on_enter.h"
+#include "presentation/light_palette.h"
+#include "presentation/pointer.h"
+#include "presentation/program_files.h"
+#include "presentation/twips.h"
+#include "presentation/window_font.h"
 #include "settings/options.h"
 
 #include <QCheckBox>

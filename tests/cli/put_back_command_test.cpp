@@ -2,6 +2,8 @@
 // path styles, and against a private freedesktop.org trash.
 
 #include "cli/put_back_command.h"
+
+#include "cli/json_line.h"
 #include "platform/posix/freedesktop_trash.h"
 
 #include "fakes/fake_trash.h"

@@ -1,12 +1,14 @@
 #include "cli/scanner_cli.h"
 
+#include "cli/arguments.h"
+#include "cli/json_line.h"
 #include "fakes/fake_trash.h"
 #include "fakes/filesystem.h"
 #ifndef _WIN32
 #include "fakes/watchdog.h"
 #endif
 #include "platform/filesystem.h"
-#include "platform/memory_settings_store.h"
+#include "fakes/memory_settings_store.h"
 #include "platform/regular_file.h"
 #include "platform/stop_signals.h"
 #include "standard_tree.h"

@@ -15,7 +15,7 @@
 #include "platform/services.h"
 #include "platform/trash.h"
 #include "platform/qt/utf8_text.h"
-#include "platform/memory_settings_store.h"
+#include "fakes/memory_settings_store.h"
 
 #include <QList>
 #include <QString>

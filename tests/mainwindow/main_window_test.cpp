@@ -6,7 +6,8 @@
 #include "platform/qt/qt_message_service.h"
 #include "presentation/qt_list_model.h"
 #include "platform/qt/utf8_text.h"
-#include "presentation/window_helpers.h"
+#include "presentation/pointer.h"
+#include "presentation/twips.h"
 
 #include <QApplication>
 #include <QDir>

@@ -2,7 +2,7 @@
 
 #include "fakes/fake_services.h"
 #include "presentation/list_model.h"
-#include "presentation/window_helpers.h"
+#include "presentation/pointer.h"
 
 #include <QDir>
 #include <QFile>

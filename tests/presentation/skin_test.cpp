@@ -1,5 +1,6 @@
 #include "presentation/skin.h"
-#include "presentation/window_helpers.h"
+#include "presentation/program_files.h"
+#include "presentation/window_skin.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "presentation/splash.h"
 
 #include "fakes/dark_palette.h"
-#include "platform/memory_settings_store.h"
+#include "fakes/memory_settings_store.h"
 #include "settings/options.h"
 
 #include <QApplication>

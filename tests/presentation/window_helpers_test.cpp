@@ -1,4 +1,8 @@
-#include "presentation/window_helpers.h"
+#include "presentation/center_form.h"
+#include "presentation/click_on_enter.h"
+#include "presentation/light_palette.h"
+#include "presentation/pointer.h"
+#include "presentation/program_files.h"
 
 #include "fakes/dark_palette.h"
 #include "presentation/app_icon.h"

@@ -4,7 +4,7 @@
 #include "fakes/mounts.h"
 #include "fakes/temp_tree.h"
 #include "platform/filesystem.h"
-#include "platform/memory_settings_store.h"
+#include "fakes/memory_settings_store.h"
 #include "scan/scan_listener.h"
 #include "settings/options.h"
 #include "settings/stored_scan_options.h"

@@ -4,7 +4,7 @@
 
 #include "fakes/fake_services.h"
 #include "mainwindow/render/hold_on_screen.h"
-#include "presentation/window_helpers.h"
+#include "presentation/program_files.h"
 #include "settings/settings_dialog.h"
 
 #include <QApplication>

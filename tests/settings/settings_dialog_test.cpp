@@ -1,8 +1,8 @@
 #include "settings/settings_dialog.h"
 
 #include "fakes/fake_services.h"
-#include "platform/memory_settings_store.h"
-#include "presentation/window_helpers.h"
+#include "fakes/memory_settings_store.h"
+#include "presentation/pointer.h"
 
 #include <QApplication>
 #include <QCheckBox>

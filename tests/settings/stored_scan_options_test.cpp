@@ -1,6 +1,6 @@
 #include "settings/stored_scan_options.h"
 
-#include "platform/memory_settings_store.h"
+#include "fakes/memory_settings_store.h"
 #include "settings/options.h"
 
 #include <gtest/gtest.h>

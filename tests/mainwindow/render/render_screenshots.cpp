@@ -17,7 +17,7 @@
 #include "mainwindow/main_window.h"
 #include "presentation/qt_list_model.h"
 #include "presentation/splash.h"
-#include "presentation/window_helpers.h"
+#include "presentation/light_palette.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "platform/memory_settings_store.h"
+#include "fakes/memory_settings_store.h"
 
 namespace hm {
 

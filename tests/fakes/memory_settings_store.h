@@ -9,8 +9,8 @@
 
 namespace hm {
 
-// A settings store held in memory: for tests and for runs that must not touch
-// the user's store.
+// A settings store held in memory, for the tests: what a test saves stays in
+// the test, and the user's store is never touched.
 class MemorySettingsStore final : public SettingsStore {
 public:
     std::string GetSetting(std::string_view app, std::string_view section, std::string_view key,
