@@ -34,7 +34,7 @@ struct ScannerIo {
     // and a removal ends after the folder at hand; the status is then 1.
     const std::atomic<bool>* stop = nullptr;
     // Called once a stop has come and the scan has still not ended
-    // kStopGrace (stop_deadline.h) later, because a read is stuck in the
+    // kStopGrace (scan/stop_grace.h) later, because a read is stuck in the
     // file system: what was found so far is out, and this ends the process
     // (main: as the signal would), leaving the stuck read behind. Unset, the
     // run waits for it.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "scan/stop_grace.h"
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -8,9 +10,6 @@
 #include <thread>
 
 namespace hm::cli {
-
-// How long a stopped scan may take to end.
-inline constexpr std::chrono::milliseconds kStopGrace{500};
 
 // Watches a scan for a stop: once one has come, the scan has kStopGrace to
 // end, and then giveUp is called (from the watching thread). Without giveUp
