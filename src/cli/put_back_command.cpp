@@ -1,6 +1,7 @@
 #include "cli/put_back_command.h"
 
 #include "base/paths.h"
+#include "cli/arguments.h"
 #include "base/quoted.h"
 #include "base/utf8_bytes.h"
 #include "deletion/put_back.h"

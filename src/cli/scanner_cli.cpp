@@ -1,6 +1,7 @@
 #include "cli/scanner_cli.h"
 
 #include "base/quoted.h"
+#include "cli/arguments.h"
 #include "cli/found_collector.h"
 #include "cli/json_line.h"
 #include "cli/remove_found.h"

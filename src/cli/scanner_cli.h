@@ -3,10 +3,6 @@
 // The headless scanner's logic, kept apart from main() so that tests can run
 // it with their own file system, store and streams.
 
-// The put-back command reads kProgramName, Prefixed and ReadWholeFile
-// through this header.
-#include "cli/arguments.h"
-
 #include <atomic>
 #include <cstdio>
 #include <functional>

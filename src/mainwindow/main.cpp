@@ -171,7 +171,7 @@ int main(int argc, char* argv[])
         if (hm::StopSignals::Requested().load())
             window.close();
     });
-    stopRequests.start(200);
+    stopRequests.start(50);
     const int status = app.exec();
     stopSignals.EndAsTheSignalWould();
     // A walk a Stop left behind may still be inside a read and reach the
