@@ -19,4 +19,18 @@ if [ ! -f "$prefix/.ready" ]; then
         fi
     ) 9>"$prefix.lock"
 fi
-exec "$wine" "$@"
+# A test program that Wine ends half-way, with status 0, would pass: when a
+# GoogleTest or Qt Test run began, its closing line must be there too.
+log="$(mktemp)"
+trap 'rm -f "$log"' EXIT
+status=0
+"$wine" "$@" | tee "$log" || status=${PIPESTATUS[0]}
+[ "$status" -eq 0 ] || exit "$status"
+if grep -q '^\[==========\] Running' "$log" && ! grep -q '^\[==========\] .* ran\.' "$log"; then
+    echo "wine-run.sh: $1 ended before its tests did" >&2
+    exit 1
+fi
+if grep -q '^\*\*\*\*\*\*\*\*\* Start testing of' "$log" && ! grep -q '^\*\*\*\*\*\*\*\*\* Finished testing of' "$log"; then
+    echo "wine-run.sh: $1 ended before its tests did" >&2
+    exit 1
+fi
