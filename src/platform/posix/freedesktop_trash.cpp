@@ -1,6 +1,7 @@
 #include "platform/posix/freedesktop_trash.h"
 #include "platform/filesystem.h"
 #include "platform/posix/owned_fd.h"
+#include "platform/regular_file.h"
 #include "base/quoted.h"
 
 #include <algorithm>
@@ -274,11 +275,11 @@ FreedesktopTrash::Bin* FreedesktopTrash::MountBin(std::uint64_t device, std::uin
     // Only where the desktop's own trash would go, so that every file manager
     // lists and restores what went there: not on the system's mounts, nor on
     // one its mount tables mark with x-gvfs-notrash.
-    std::string fstab;
-    std::string utab;
-    if (IsSystemInternalMount(mount) ||
-        (ReadWholeFile("/run/mount/utab", utab) && MountTableSaysNoTrash(utab, mount.mountPoint)) ||
-        (ReadWholeFile("/etc/fstab", fstab) && MountTableSaysNoTrash(fstab, mount.mountPoint))) {
+    const auto tableSaysNoTrash = [&](const char* table) {
+        const RegularFileRead read = ReadRegularFile(table);
+        return read.Ok() && MountTableSaysNoTrash(read.content, mount.mountPoint);
+    };
+    if (IsSystemInternalMount(mount) || tableSaysNoTrash("/run/mount/utab") || tableSaysNoTrash("/etc/fstab")) {
         reason = "no trash on this file system; use Delete directly";
         return nullptr;
     }

@@ -1,6 +1,7 @@
 #include "platform/posix/posix_mounts.h"
 
 #include "platform/posix/owned_fd.h"
+#include "platform/regular_file.h"
 
 #include <algorithm>
 #include <array>
@@ -69,30 +70,12 @@ int IdentifyMount(int fd, const char* name, int flags, MountIdentity& identity)
     return 0;
 }
 
-bool ReadWholeFile(const char* path, std::string& text)
-{
-    OwnedFd fd(::open(path, O_RDONLY | O_CLOEXEC));
-    if (!fd.ok())
-        return false;
-    char buffer[65536];
-    while (true) {
-        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (n == 0)
-            return true;
-        text.append(buffer, static_cast<std::size_t>(n));
-    }
-}
-
 bool FindMount(const MountIdentity& identity, const std::string& path, MountEntry& found, std::uint64_t& device)
 {
-    std::string text;
-    if (!ReadWholeFile("/proc/self/mountinfo", text))
+    const RegularFileRead table = ReadRegularFile("/proc/self/mountinfo");
+    if (!table.Ok())
         return false;
+    const std::string& text = table.content;
     bool have = false;
     std::size_t start = 0;
     while (start < text.size()) {

@@ -40,8 +40,5 @@ int IdentifyMount(int fd, const char* name, int flags, MountIdentity& identity);
 // else the deepest mount of the same device whose point lies above path.
 // device gets the mount's own device number.
 bool FindMount(const MountIdentity& identity, const std::string& path, MountEntry& found, std::uint64_t& device);
-// The whole of a small file of the system (a mount table); false when it
-// can't be read.
-bool ReadWholeFile(const char* path, std::string& text);
 
 } // namespace hm
