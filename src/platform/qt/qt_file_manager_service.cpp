@@ -1,7 +1,9 @@
 #include "platform/qt/qt_file_manager_service.h"
 
+#include "base/paths.h"
+#include "platform/qt/detached_program.h"
+
 #include <QDesktopServices>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -17,47 +19,18 @@ namespace hm {
 namespace {
 
 #ifdef _WIN32
-constexpr char kSeparator = '\\';
+constexpr PathStyle kStyle = PathStyle::Windows;
 #else
-constexpr char kSeparator = '/';
-
-// Runs program with args; done hears whether it ended with status 0. Without
-// a parent: a file manager that it waits for may outlive the window.
-void Run(const QString& program, const QStringList& args, std::function<void(bool ok, const QString& why)> done)
-{
-    auto* process = new QProcess;
-    process->setProcessChannelMode(QProcess::ForwardedOutputChannel);
-    process->setStandardInputFile(QProcess::nullDevice());
-    QObject::connect(process, &QProcess::errorOccurred, process, [process, done](QProcess::ProcessError error) {
-        if (error != QProcess::FailedToStart)
-            return; // the end of a running one comes with finished
-        done(false, process->program() + QStringLiteral(" could not be started: ") + process->errorString());
-        process->deleteLater();
-    });
-    QObject::connect(process, &QProcess::finished, process, [process, done](int code, QProcess::ExitStatus status) {
-        const bool ok = status == QProcess::NormalExit && code == 0;
-        done(ok, QStringLiteral("%1 ended with status %2").arg(process->program()).arg(code));
-        process->deleteLater();
-    });
-    process->start(program, args);
-}
+constexpr PathStyle kStyle = PathStyle::Posix;
 #endif
 
 } // namespace
 
 std::string QtFileManagerService::Parent(const std::string& folder)
 {
-    std::string parent = folder;
-    while (parent.size() > 1 && parent.back() == kSeparator)
-        parent.pop_back();
-    const std::size_t at = parent.rfind(kSeparator);
-    if (at == std::string::npos)
-        return parent;
-#ifdef _WIN32
-    if (at == 2 && parent[1] == ':')
-        return parent.substr(0, 3); // C:\ holds C:\Data
-#endif
-    return at == 0 ? parent.substr(0, 1) : parent.substr(0, at);
+    std::string parent;
+    std::string name;
+    return SplitLastName(folder, kStyle, parent, name) ? parent : folder;
 }
 
 QString QtFileManagerService::FileAddress(const std::string& folder)
@@ -80,7 +53,7 @@ void QtFileManagerService::OpenFolder(const std::string& folder, Failed failed)
             failed(QStringLiteral("xdg-open was not found"));
         return;
     }
-    Run(opener, {FileAddress(folder)}, [failed](bool ok, const QString& why) {
+    RunDetached(opener, {FileAddress(folder)}, opener, QProcess::ForwardedOutputChannel, [failed](bool ok, const QString& why) {
         if (!ok && failed)
             failed(why);
     });
@@ -114,7 +87,7 @@ void QtFileManagerService::ShowInFolder(const std::string& folder, Failed failed
                               QStringLiteral("/org/freedesktop/FileManager1"), QStringLiteral("--method"),
                               QStringLiteral("org.freedesktop.FileManager1.ShowItems"),
                               QStringLiteral("['%1']").arg(FileAddress(folder)), QString()};
-    Run(gdbus, args, [folder, failed](bool ok, const QString&) {
+    RunDetached(gdbus, args, gdbus, QProcess::ForwardedOutputChannel, [folder, failed](bool ok, const QString&) {
         // No file manager on the bus that answers: the folder above, at least.
         if (!ok)
             QtFileManagerService().OpenFolder(Parent(folder), failed);
