@@ -2,6 +2,8 @@
 
 #include "sample_window.h"
 
+#include "write_file.h"
+
 #include <QFile>
 #include <QHeaderView>
 #include <QImageReader>
@@ -11,16 +13,11 @@
 #include <QTest>
 
 using namespace hm;
+using hm::testing::WriteFile;
 using hm::testing::SampleWindow;
 
 namespace {
 
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 void MoveOver(QWidget* widget, QPoint pos)
 {

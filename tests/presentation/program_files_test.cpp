@@ -1,22 +1,14 @@
 #include "presentation/program_files.h"
 
+#include "write_file.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace hm;
-
-namespace {
-
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-} // namespace
+using hm::testing::WriteFile;
 
 class ProgramFilesTest : public QObject {
     Q_OBJECT

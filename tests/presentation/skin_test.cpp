@@ -2,6 +2,8 @@
 #include "presentation/program_files.h"
 #include "presentation/window_skin.h"
 
+#include "write_file.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -11,15 +13,10 @@
 #include <QTreeView>
 
 using namespace hm;
+using hm::testing::WriteFile;
 
 namespace {
 
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 // A main window with the designed white background and a face colour that
 // can't be mistaken for it.
