@@ -47,6 +47,24 @@ constexpr std::size_t Utf8SequenceLength(std::string_view text, std::size_t at)
     return length;
 }
 
+// How many bytes at the start of text are well-formed UTF-8, and whether all
+// of it is.
+constexpr std::size_t Utf8ValidPrefix(std::string_view text)
+{
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t length = Utf8SequenceLength(text, at);
+        if (length == 0)
+            break;
+        at += length;
+    }
+    return at;
+}
+constexpr bool IsUtf8(std::string_view text)
+{
+    return Utf8ValidPrefix(text) == text.size();
+}
+
 // Appends the code point's UTF-8 bytes. A surrogate is written as its
 // three bytes too (as WTF-8 does): callers decide whether one may occur.
 inline void AppendUtf8(std::string& out, char32_t code)

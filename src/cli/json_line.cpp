@@ -1,5 +1,6 @@
 #include "cli/json_line.h"
 
+#include "base/base64.h"
 #include "base/utf8_bytes.h"
 
 namespace hm::cli {
@@ -12,29 +13,11 @@ JsonLine::JsonLine(std::string_view event) : text_("{\"event\":\"")
 
 JsonLine& JsonLine::Text(std::string_view name, std::string_view value)
 {
-    bool utf8 = true;
-    for (std::size_t i = 0; i < value.size() && utf8;) {
-        const std::size_t length = Utf8SequenceLength(value, i);
-        utf8 = length != 0;
-        i += length;
-    }
     text_ += ",\"";
     text_ += name;
-    if (!utf8) {
-        static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    if (!IsUtf8(value)) {
         text_ += "_base64\":\"";
-        for (std::size_t i = 0; i < value.size(); i += 3) {
-            const std::size_t left = value.size() - i;
-            std::uint32_t bits = static_cast<unsigned char>(value[i]) << 16;
-            if (left > 1)
-                bits |= static_cast<unsigned char>(value[i + 1]) << 8;
-            if (left > 2)
-                bits |= static_cast<unsigned char>(value[i + 2]);
-            text_ += kDigits[(bits >> 18) & 63];
-            text_ += kDigits[(bits >> 12) & 63];
-            text_ += left > 1 ? kDigits[(bits >> 6) & 63] : '=';
-            text_ += left > 2 ? kDigits[bits & 63] : '=';
-        }
+        AppendBase64(text_, value);
         text_ += '"';
         return *this;
     }

@@ -1,5 +1,6 @@
 #include "cli/put_back_command.h"
 
+#include "base/base64.h"
 #include "base/paths.h"
 #include "cli/arguments.h"
 #include "base/quoted.h"
@@ -131,34 +132,6 @@ private:
     std::string_view text_;
     std::size_t at_ = 0;
 };
-
-std::optional<std::string> Base64Decoded(std::string_view text)
-{
-    static constexpr std::string_view kDigits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    if (text.size() % 4 != 0)
-        return std::nullopt;
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); i += 4) {
-        std::uint32_t bits = 0;
-        int pad = 0;
-        for (std::size_t j = 0; j < 4; ++j) {
-            const char c = text[i + j];
-            std::size_t digit = 0;
-            if (c == '=' && i + 4 == text.size() && j >= 2) {
-                ++pad;
-            } else if (pad > 0 || (digit = kDigits.find(c)) == std::string_view::npos) {
-                return std::nullopt;
-            }
-            bits = (bits << 6) | static_cast<std::uint32_t>(c == '=' ? 0 : digit);
-        }
-        out += static_cast<char>((bits >> 16) & 0xFF);
-        if (pad < 2)
-            out += static_cast<char>((bits >> 8) & 0xFF);
-        if (pad < 1)
-            out += static_cast<char>(bits & 0xFF);
-    }
-    return out;
-}
 
 } // namespace
 

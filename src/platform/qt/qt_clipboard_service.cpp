@@ -14,17 +14,13 @@ namespace hm {
 void QtClipboardService::SetText(const QByteArray& text)
 {
     const std::string_view bytes(text.constData(), static_cast<std::size_t>(text.size()));
-    for (std::size_t i = 0; i < bytes.size();) {
-        const std::size_t length = Utf8SequenceLength(bytes, i);
-        if (length == 0) {
-            // Not valid text: offered as the plain bytes, which a QString
-            // would have turned into other characters.
-            auto* data = new QMimeData;
-            data->setData(QStringLiteral("text/plain"), text);
-            QApplication::clipboard()->setMimeData(data);
-            return;
-        }
-        i += length;
+    if (!IsUtf8(bytes)) {
+        // Not valid text: offered as the plain bytes, which a QString
+        // would have turned into other characters.
+        auto* data = new QMimeData;
+        data->setData(QStringLiteral("text/plain"), text);
+        QApplication::clipboard()->setMimeData(data);
+        return;
     }
     QApplication::clipboard()->setText(ExactFromUtf8(bytes));
 }

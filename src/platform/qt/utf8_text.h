@@ -31,13 +31,7 @@ inline QString ExactFromUtf8(std::string_view utf8)
 inline QString DisplayText(std::string_view bytes)
 {
     // Nearly every name is well-formed: one decoding, no marks.
-    std::size_t valid = 0;
-    while (valid < bytes.size()) {
-        const std::size_t length = Utf8SequenceLength(bytes, valid);
-        if (length == 0)
-            break;
-        valid += length;
-    }
+    const std::size_t valid = Utf8ValidPrefix(bytes);
     if (valid == bytes.size())
         return ExactFromUtf8(bytes);
     QString shown;
