@@ -363,12 +363,6 @@ TEST_F(DeleteToTrash, WhatTookTheFoldersPlaceIsPutBack)
 // same: neither mode may act on the decoy.
 TEST_F(DeleteToTrash, LinkOnTheWayIsNeverFollowed)
 {
-#ifdef _WIN32
-    // Under Wine the program ends here, silently and with status 0, somewhere
-    // in the link's making or its removal.
-    if (testing::UnderWine())
-        GTEST_SKIP() << "Wine ends the program while a link to a folder is made and taken away";
-#endif
     for (DeleteMode mode : {DeleteMode::ToTrash, DeleteMode::Directly}) {
         context.mode = mode;
         const std::string victim = tree.Folder("outside/x");

@@ -125,8 +125,10 @@ inline void RunOnHost(const std::string& script, const std::vector<std::string>&
     if (!CreateProcessW(L"Z:\\bin\\sh", wide.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                         &process))
         throw std::runtime_error("cannot start the host's sh");
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    // Wine makes no process or thread handle for a host program and leaves
+    // whatever was on its stack in their place: closing them would close
+    // some handle of ours (standard output, in the worst case, so that the
+    // rest of the run prints nothing). There is nothing to close.
     for (int i = 0; i < 1000 && !std::filesystem::exists(NativePath(marker), ignored); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     if (!std::filesystem::exists(NativePath(marker), ignored))
