@@ -77,6 +77,31 @@ std::vector<PathTree::Node> PathTree::Merge(const PathTree& other)
     return mapped;
 }
 
+std::vector<PathTree::Node> PathTree::Copy(const PathTree& other, const std::vector<Node>& nodes)
+{
+    // Other's nodes as they are here, kNone until copied. Nodes appended
+    // this way leave what Add compares with alone: a path Add spells later
+    // still finds the nodes of the path it spelled before.
+    std::vector<Node> mapped(other.nodes_.size(), kNone);
+    std::vector<Node> above;
+    std::vector<Node> copied;
+    copied.reserve(nodes.size());
+    for (const Node node : nodes) {
+        above.clear();
+        Node at = node;
+        while (at != kNone && mapped[at] == kNone) {
+            above.push_back(at);
+            at = other.nodes_[at].parent;
+        }
+        for (auto it = above.rbegin(); it != above.rend(); ++it) {
+            const Node parent = other.nodes_[*it].parent;
+            mapped[*it] = Append(parent == kNone ? kNone : mapped[parent], other.Piece(*it));
+        }
+        copied.push_back(mapped[node]);
+    }
+    return copied;
+}
+
 std::string PathTree::Path(Node node) const
 {
     std::string path;

@@ -49,6 +49,10 @@ public:
     // first path with the path added here last; the result maps other's
     // nodes to ours. Costs a node of other, however deep.
     std::vector<Node> Merge(const PathTree& other);
+    // The paths of other's nodes, added here in the order given, each with
+    // the folders above it that no path before it brought: costs the names
+    // copied, however deep, and spells no path out whole.
+    std::vector<Node> Copy(const PathTree& other, const std::vector<Node>& nodes);
 
     Node Parent(Node node) const { return nodes_[node].parent; }
     // The node's own part of the path: its name with the separator before it.

@@ -176,12 +176,8 @@ void PushButton5_Click(ListModel& results, Services& services, QWidget* parent, 
     if (hooks.stop && hooks.stop->load())
         return; // the window is closing: nothing more is shown
 
-    if (hooks.trashed) {
-        std::vector<std::string> goneRows;
-        for (const std::size_t i : gone)
-            goneRows.push_back(results.TextAt(i));
-        hooks.trashed(recorder ? recorder->Moved() : std::vector<TrashedFolder>{}, std::move(goneRows));
-    }
+    if (hooks.trashed)
+        hooks.trashed(recorder ? recorder->Moved() : std::vector<TrashedFolder>{}, results.Rows(gone));
     h.Step(114, [&] { results.RemoveIndexes(gone); });
     if (!run.Stayed().empty())
         h.Step(116, [&] { messages.Inform(parent, title, ExactFromUtf8(StayedMessage(run.Stayed()))); });

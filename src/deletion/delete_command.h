@@ -1,6 +1,7 @@
 #pragma once
 
 #include "deletion/put_back.h"
+#include "presentation/list_model.h"
 
 #include <atomic>
 #include <functional>
@@ -11,7 +12,6 @@ class QWidget;
 
 namespace hm {
 
-class ListModel;
 struct Services;
 
 // What the window lends a running deletion.
@@ -23,7 +23,7 @@ struct DeletionHooks {
     const std::atomic<bool>* stop = nullptr;
     // Called once the list is updated: what went to the trash and stays there
     // (oldest first), and the rows taken off the list, in list order.
-    std::function<void(std::vector<TrashedFolder> moved, std::vector<std::string> goneRows)> trashed;
+    std::function<void(std::vector<TrashedFolder> moved, ListModel::Batch goneRows)> trashed;
 };
 
 // "Send Checked To Recycle Bin": deletes the folders of the ticked entries of

@@ -29,10 +29,13 @@ public:
     PathTree::Node Child(PathTree::Node folder, std::string_view name) const;
     // The folder of path, or kNone.
     PathTree::Node Find(std::string_view path) const;
+    // The folder inside parent (kNone for the top) whose piece of path is
+    // piece, its name with the separator before it as a tree holds it, or
+    // kNone: for following another tree's nodes here, name by name.
+    PathTree::Node Lookup(PathTree::Node parent, std::string_view piece) const;
     const PathTree& Tree() const { return tree_; }
 
 private:
-    PathTree::Node Lookup(PathTree::Node parent, std::string_view piece) const;
     std::size_t SlotOf(PathTree::Node parent, std::string_view piece) const;
 
     const PathTree& tree_;

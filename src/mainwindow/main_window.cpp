@@ -101,7 +101,7 @@ Form1::Form1(Services services, QString programFolder, FileSystem* fileSystem, Q
             button(4)->setEnabled(!running);
         };
         hooks.stop = &windowClosing_;
-        hooks.trashed = [this](std::vector<TrashedFolder> moved, std::vector<std::string> goneRows) {
+        hooks.trashed = [this](std::vector<TrashedFolder> moved, ListModel::Batch goneRows) {
             undoRemoval_->Remember(std::move(moved), std::move(goneRows));
         };
         hm::PushButton5_Click(results_, services_, this, hooks);

@@ -1,7 +1,7 @@
 #include "mainwindow/undo_removal.h"
 
 #include "deletion/delete_folder.h"
-#include "deletion/removal_paths.h"
+#include "deletion/ticked_folders.h"
 #include "mainwindow/main_window.h"
 #include "platform/message_box.h"
 #include "platform/qt/utf8_text.h"
@@ -10,8 +10,7 @@
 #include <QAction>
 #include <QKeySequence>
 
-#include <algorithm>
-#include <set>
+#include <vector>
 
 namespace hm {
 
@@ -32,7 +31,7 @@ void UndoRemoval::Update()
     action_->setEnabled(!moved_.empty());
 }
 
-void UndoRemoval::Remember(std::vector<TrashedFolder> moved, std::vector<std::string> goneRows)
+void UndoRemoval::Remember(std::vector<TrashedFolder> moved, ListModel::Batch goneRows)
 {
     moved_ = std::move(moved);
     goneRows_ = std::move(goneRows);
@@ -43,38 +42,51 @@ void UndoRemoval::Run()
 {
     if (moved_.empty() || window_.ScanRunning() || window_.RemovalRunning() || !window_.services().trash)
         return;
-    FileSystem& fs = window_.fileSystem();
-    const PutBackReport report = PutBackNewestFirst(moved_, *window_.services().trash, fs);
+    const PutBackReport report = PutBackNewestFirst(moved_, *window_.services().trash, window_.fileSystem());
 
-    // A row comes back when its folder did, or a folder above it.
-    const PathStyle style = fs.Style();
-    const auto cameBack = [&](const std::string& row) {
-        return std::any_of(report.back.begin(), report.back.end(), [&](std::size_t k) {
-            const std::string& back = moved_[k].path;
-            return row == back ||
-                   (row.size() > back.size() && row.compare(0, back.size(), back) == 0 &&
-                    IsSeparator(row[back.size()], style));
-        });
-    };
-    std::set<std::string> listed; // a row listed again meanwhile (a new scan) is not doubled
-    for (const auto& item : window_.results().Items())
-        listed.insert(item.text);
-    std::vector<std::string> rowsLeft;
-    for (const std::string& row : goneRows_) {
-        if (listed.count(row) != 0)
+    // The rows' folders are followed name by name, never spelled out whole,
+    // however deep they lie. A row comes back when its folder did, or a
+    // folder above it; a row the list holds again meanwhile (a new scan) is
+    // not doubled.
+    const PathTree& gone = goneRows_.Tree();
+    TickedFolders back(gone);
+    for (const std::size_t k : report.back) {
+        if (const PathTree::Node folder = back.Find(moved_[k].path); folder != PathTree::kNone)
+            back.Tick(folder);
+    }
+    ListModel& results = window_.results();
+    TickedFolders listed(results.Tree());
+    for (std::size_t i = 0; i < results.Count(); ++i)
+        listed.Tick(results.NodeAt(i));
+    // A node's parent comes before it.
+    std::vector<char> cameBack(gone.Size(), 0);
+    std::vector<PathTree::Node> inList(gone.Size(), PathTree::kNone);
+    for (PathTree::Node node = 0; node < gone.Size(); ++node) {
+        const PathTree::Node parent = gone.Parent(node);
+        cameBack[node] = back.Ticked(back.FolderOf(node)) || (parent != PathTree::kNone && cameBack[parent]);
+        if (parent == PathTree::kNone || inList[parent] != PathTree::kNone)
+            inList[node] = listed.Lookup(parent == PathTree::kNone ? PathTree::kNone : inList[parent], gone.Piece(node));
+    }
+    std::vector<std::size_t> bring;
+    std::vector<std::size_t> left;
+    for (std::size_t i = 0; i < goneRows_.Size(); ++i) {
+        const PathTree::Node node = goneRows_.NodeAt(i);
+        if (listed.Ticked(inList[node]))
             continue;
-        if (cameBack(row))
-            window_.results().Add(row, /*checked=*/true); // only ticked rows went
-        else
-            rowsLeft.push_back(row);
+        (cameBack[node] ? bring : left).push_back(i);
     }
-    std::vector<TrashedFolder> left;
+    results.Append(goneRows_.Pick(bring), /*checked=*/true); // only ticked rows went
+    goneRows_ = goneRows_.Pick(left);
+
+    std::vector<char> isBack(moved_.size(), 0);
+    for (const std::size_t k : report.back)
+        isBack[k] = 1;
+    std::vector<TrashedFolder> stay;
     for (std::size_t k = 0; k < moved_.size(); ++k) {
-        if (std::find(report.back.begin(), report.back.end(), k) == report.back.end())
-            left.push_back(moved_[k]);
+        if (!isBack[k])
+            stay.push_back(std::move(moved_[k]));
     }
-    moved_ = std::move(left);
-    goneRows_ = std::move(rowsLeft);
+    moved_ = std::move(stay);
     Update();
     if (!report.stayed.empty())
         window_.services().messages->Inform(&window_, QString::fromLatin1(kApplicationTitle),

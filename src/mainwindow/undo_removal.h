@@ -1,10 +1,10 @@
 #pragma once
 
 #include "deletion/put_back.h"
+#include "presentation/list_model.h"
 
 #include <QObject>
 
-#include <string>
 #include <vector>
 
 class QAction;
@@ -28,7 +28,7 @@ public:
     QAction* Action() const { return action_; }
     // What a removal moved to the trash (oldest first) and the rows it took
     // off the list, in list order; replaces what an earlier one left.
-    void Remember(std::vector<TrashedFolder> moved, std::vector<std::string> goneRows);
+    void Remember(std::vector<TrashedFolder> moved, ListModel::Batch goneRows);
     // Puts them back; nothing while a scan or a removal runs.
     void Run();
 
@@ -38,7 +38,9 @@ private:
     Form1& window_;
     QAction* action_;
     std::vector<TrashedFolder> moved_;
-    std::vector<std::string> goneRows_;
+    // Held name by name, as the list holds them: a deep chain's rows cost
+    // their names, not their paths.
+    ListModel::Batch goneRows_;
 };
 
 } // namespace hm

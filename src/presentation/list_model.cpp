@@ -7,6 +7,18 @@
 
 namespace hm {
 
+ListModel::Batch ListModel::Batch::Copied(const PathTree& tree, const std::vector<PathTree::Node>& rows,
+                                          const std::vector<std::size_t>& indexes)
+{
+    Batch batch(tree.Separator());
+    std::vector<PathTree::Node> nodes;
+    nodes.reserve(indexes.size());
+    for (const std::size_t i : indexes)
+        nodes.push_back(rows.at(i));
+    batch.rows_ = batch.tree_.Copy(tree, nodes);
+    return batch;
+}
+
 std::size_t ListModel::Index(std::size_t position) const
 {
     if (!IsValidPosition(position))

@@ -37,9 +37,16 @@ public:
         void Add(std::string_view text) { rows_.push_back(tree_.Add(text)); }
         std::size_t Size() const { return rows_.size(); }
         bool Empty() const { return rows_.empty(); }
+        const PathTree& Tree() const { return tree_; }
+        PathTree::Node NodeAt(std::size_t index) const { return rows_[index]; }
+        std::string TextAt(std::size_t index) const { return tree_.Path(rows_[index]); }
+        // The texts at the given 0-based indexes, in that order, name by name.
+        Batch Pick(const std::vector<std::size_t>& indexes) const { return Copied(tree_, rows_, indexes); }
 
     private:
         friend class ListModel;
+        static Batch Copied(const PathTree& tree, const std::vector<PathTree::Node>& rows,
+                            const std::vector<std::size_t>& indexes);
         PathTree tree_;
         std::vector<PathTree::Node> rows_;
     };
@@ -86,6 +93,10 @@ public:
     // The texts as a tree, and where a row's text stands in it.
     const PathTree& Tree() const { return tree_; }
     PathTree::Node NodeAt(std::size_t index) const { return rows_[index]; }
+
+    // The texts of the items at the given 0-based indexes, in that order, as
+    // a batch: name by name, so a deep chain's rows cost their names.
+    Batch Rows(const std::vector<std::size_t>& indexes) const { return Batch::Copied(tree_, rows_, indexes); }
 
     // A copy of every item, for small lists and tests.
     std::vector<Item> Items() const;

@@ -296,6 +296,21 @@ inline void MakeChain(const std::string& top, int depth)
     }
     ::close(fd);
 }
+
+// Removes such a chain, top included: down to its bottom, then up by "..".
+inline void RemoveChain(const std::string& top)
+{
+    int fd = ::open(top.c_str(), O_RDONLY | O_DIRECTORY), depth = 0;
+    for (int next; fd >= 0 && (next = ::openat(fd, "d", O_RDONLY | O_DIRECTORY)) >= 0; fd = next, ++depth)
+        ::close(fd);
+    for (int up; fd >= 0 && depth-- > 0; fd = up) {
+        up = ::openat(fd, "..", O_RDONLY | O_DIRECTORY);
+        ::close(fd);
+        ::unlinkat(up, "d", AT_REMOVEDIR);
+    }
+    ::close(fd);
+    ::rmdir(top.c_str());
+}
 #endif
 
 } // namespace hm::testing
