@@ -13,4 +13,11 @@ constexpr char Separator(PathStyle style)
     return style == PathStyle::Windows ? '\\' : '/';
 }
 
+// The style of this system's own paths.
+#ifdef _WIN32
+inline constexpr PathStyle kNativeStyle = PathStyle::Windows;
+#else
+inline constexpr PathStyle kNativeStyle = PathStyle::Posix;
+#endif
+
 } // namespace hm

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/path_style.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -10,11 +12,7 @@
 namespace hm {
 
 // The separator of this system's own paths.
-#ifdef _WIN32
-inline constexpr char kNativeSeparator = '\\';
-#else
-inline constexpr char kNativeSeparator = '/';
-#endif
+inline constexpr char kNativeSeparator = Separator(kNativeStyle);
 
 // Paths held as a tree of their names, so that the beginning a path shares
 // with the path added before it is held once: memory grows with the number

@@ -1,5 +1,6 @@
 #include "mainwindow/folder_drop.h"
 
+#include "base/path_style.h"
 #include "mainwindow/folder_entry.h"
 #include "mainwindow/main_window.h"
 #include "platform/message_box.h"
@@ -25,10 +26,8 @@ namespace hm {
 namespace {
 
 #ifdef _WIN32
-constexpr PathStyle kStyle = PathStyle::Windows;
 constexpr char kLineEnd[] = "\r\n";
 #else
-constexpr PathStyle kStyle = PathStyle::Posix;
 constexpr char kLineEnd[] = "\n";
 #endif
 
@@ -46,8 +45,8 @@ std::string LocalPath(const QUrl& url)
 // As the folder picker answers: no trailing separator but for a root.
 std::string WithoutTrailingSeparator(std::string path)
 {
-    const char separator = Separator(kStyle);
-    while (path.size() > 1 && path.back() == separator && !(kStyle == PathStyle::Windows && path.size() == 3))
+    const char separator = Separator(kNativeStyle);
+    while (path.size() > 1 && path.back() == separator && !(kNativeStyle == PathStyle::Windows && path.size() == 3))
         path.pop_back();
     return path;
 }
@@ -96,7 +95,7 @@ void FolderDrop::Drop(const QMimeData& data)
     int others = 0;
     std::vector<std::string> leftOut;
     for (const std::string& path : LocalPaths(data, others)) {
-        const std::optional<std::string> entry = FolderEntryFromChoice(path, kStyle);
+        const std::optional<std::string> entry = FolderEntryFromChoice(path, kNativeStyle);
         if (entry && IsExistingFolder(path))
             window_.roots().Add(*entry);
         else

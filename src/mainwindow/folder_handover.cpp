@@ -1,5 +1,6 @@
 #include "mainwindow/folder_handover.h"
 
+#include "base/path_style.h"
 #include "mainwindow/folder_entry.h"
 #include "mainwindow/main_window.h"
 #include "platform/message_box.h"
@@ -22,12 +23,6 @@
 namespace hm {
 
 namespace {
-
-#ifdef _WIN32
-constexpr PathStyle kStyle = PathStyle::Windows;
-#else
-constexpr PathStyle kStyle = PathStyle::Posix;
-#endif
 
 std::string WorkingFolder()
 {
@@ -63,7 +58,7 @@ HandedFolders HandedFoldersOfThisStart(int argc, char* argv[])
     for (int i = 1; i < argc; ++i)
         args.emplace_back(argv[i]);
 #endif
-    return HandedFoldersFromArguments(args, WorkingFolder(), kStyle);
+    return HandedFoldersFromArguments(args, WorkingFolder(), kNativeStyle);
 }
 
 std::string NotFoldersMessage(const std::vector<std::string>& paths)
@@ -84,7 +79,7 @@ void HandFolders(Form1& window, const HandedFolders& handed)
     window.activateWindow();
     std::vector<std::string> notFolders;
     for (const std::string& folder : handed.folders) {
-        const std::optional<std::string> entry = FolderEntryFromChoice(folder, kStyle);
+        const std::optional<std::string> entry = FolderEntryFromChoice(folder, kNativeStyle);
         if (!entry)
             continue;
         if (IsExistingFolder(folder))

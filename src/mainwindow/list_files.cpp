@@ -1,5 +1,6 @@
 #include "mainwindow/list_files.h"
 
+#include "base/path_style.h"
 #include "mainwindow/command_yield.h"
 #include "mainwindow/list_file_parse.h"
 #include "platform/browser.h"
@@ -29,13 +30,6 @@ QString Title()
 {
     return QString::fromLatin1(kApplicationTitle);
 }
-
-// Entries end in the system's separator.
-#ifdef _WIN32
-constexpr char kEntrySeparator = '\\';
-#else
-constexpr char kEntrySeparator = '/';
-#endif
 
 } // namespace
 
@@ -74,7 +68,8 @@ void LoadFolderList(ListModel& list, const QString& filePath, MessageService& me
         yield();
         if (!(text == ListText::FromUtf16 ? encoding.FromUtf8(path) : encoding.ToPath(path)))
             continue;
-        std::string entry = FolderEntry(std::move(path), kEntrySeparator);
+        // Entries end in the system's separator.
+        std::string entry = FolderEntry(std::move(path), Separator(kNativeStyle));
         // An existing folder, or a link to one: either is a root a scan can walk.
         if (IsExistingFolder(entry))
             list.Add(std::move(entry));

@@ -16,21 +16,11 @@
 
 namespace hm {
 
-namespace {
-
-#ifdef _WIN32
-constexpr PathStyle kStyle = PathStyle::Windows;
-#else
-constexpr PathStyle kStyle = PathStyle::Posix;
-#endif
-
-} // namespace
-
 std::string QtFileManagerService::Parent(const std::string& folder)
 {
     std::string parent;
     std::string name;
-    return SplitLastName(folder, kStyle, parent, name) ? parent : folder;
+    return SplitLastName(folder, kNativeStyle, parent, name) ? parent : folder;
 }
 
 QString QtFileManagerService::FileAddress(const std::string& folder)
