@@ -26,11 +26,10 @@ trap 'rm -f "$log"' EXIT
 status=0
 "$wine" "$@" | tee "$log" || status=${PIPESTATUS[0]}
 [ "$status" -eq 0 ] || exit "$status"
-if grep -q '^\[==========\] Running' "$log" && ! grep -q '^\[==========\] .* ran\.' "$log"; then
-    echo "wine-run.sh: $1 ended before its tests did" >&2
-    exit 1
-fi
-if grep -q '^\*\*\*\*\*\*\*\*\* Start testing of' "$log" && ! grep -q '^\*\*\*\*\*\*\*\*\* Finished testing of' "$log"; then
+# ended_early BEGUN DONE: the run's first line is there and its last is not.
+ended_early() { grep -q "$1" "$log" && ! grep -q "$2" "$log"; }
+if ended_early '^\[==========\] Running' '^\[==========\] .* ran\.' ||
+   ended_early '^\*\*\*\*\*\*\*\*\* Start testing of' '^\*\*\*\*\*\*\*\*\* Finished testing of'; then
     echo "wine-run.sh: $1 ended before its tests did" >&2
     exit 1
 fi

@@ -39,7 +39,6 @@ public:
         bool Empty() const { return rows_.empty(); }
         const PathTree& Tree() const { return tree_; }
         PathTree::Node NodeAt(std::size_t index) const { return rows_[index]; }
-        std::string TextAt(std::size_t index) const { return tree_.Path(rows_[index]); }
         // The texts at the given 0-based indexes, in that order, name by name.
         Batch Pick(const std::vector<std::size_t>& indexes) const { return Copied(tree_, rows_, indexes); }
 
